@@ -1,0 +1,17 @@
+// An independent check of a complete cube, by adding up its lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/cube_model.h"
+
+namespace zanthe {
+
+// Empty when the cube (stored cells; repeated cells are filled in here) has
+// all 76 lines summing to 130, all 26 complement pairs adding up to 65 and
+// 52 pairwise distinct stored values strictly between the two limits;
+// otherwise a sentence naming the first fault.
+std::string FindCubeFault(const CubeCells& cells, std::int32_t lowBound, std::int32_t highBound);
+
+}  // namespace zanthe

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "engine/cube_check.h"
+#include "engine/cube_model.h"
+#include "recording_hooks.h"
+
+namespace zanthe {
+namespace {
+
+using testing::CubeFromRows;
+
+// The first solution from the default start values with U = 58.
+const CubeCells kCube58 = CubeFromRows({
+    52, 34, 31, 13, 42, 19, 47, 22, 23, 57, 7,  43, 13, 20, 45, 52,
+    41, 11, 51, 27, 9,  26, 39, 56, 55, 39, 26, 10, 25, 54, 14, 37,
+    24, 53, 15, 38, 49, 39, 26, 16, 17, 26, 39, 48, 40, 12, 50, 28,
+    13, 32, 33, 52, 30, 46, 18, 36, 35, 8,  58, 29, 52, 44, 21, 13,
+});
+
+TEST(CubeModel, LinesAreTheSeventySixLinesOfTheCube) {
+    const auto lines = AllLines();
+    std::set<std::set<int>> distinct;
+    for (const Line& line : lines) distinct.insert({line.begin(), line.end()});
+    EXPECT_EQ(distinct.size(), 76u);
+    EXPECT_TRUE(distinct.count({1, 22, 43, 64}));
+    EXPECT_TRUE(distinct.count({49, 38, 27, 16}));
+    EXPECT_TRUE(distinct.count({13, 25, 37, 49}));
+    EXPECT_TRUE(distinct.count({4, 19, 34, 49}));
+}
+
+TEST(CubeModel, FormulasMakeEveryLineAndPairHoldForAnyFreeCells) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> value(-200, 200);
+    for (int trial = 0; trial < 200; ++trial) {
+        CubeCells cells;
+        std::array<std::int32_t, kLevelCount> free{};
+        for (int level = 0; level < kLevelCount; ++level) {
+            free[level] = value(random);
+            cells[kLoopCell[level]] = free[level];
+        }
+        for (const CellFormula& f : kFormulas) {
+            std::int32_t w = f.constant;
+            for (int level = 0; level < kLevelCount; ++level) {
+                if (f.CoefficientOfLevel(level) != 0) {
+                    EXPECT_GE(level, f.level) << "c" << f.cell << " reads a free cell chosen later";
+                }
+                w += f.CoefficientOfLevel(level) * free[level];
+            }
+            cells[f.cell] = w;
+        }
+        const CubeCells full = FilledCube(cells);
+        for (const Line& line : AllLines())
+            ASSERT_EQ(full[line[0]] + full[line[1]] + full[line[2]] + full[line[3]], 130);
+        for (const CellPair& pair : kComplementPairs) ASSERT_EQ(full[pair[0]] + full[pair[1]], 65);
+    }
+}
+
+TEST(CubeModel, KnownSolutionPassesTheCheckAndItsRepeatedCellsFollowTheRule) {
+    EXPECT_EQ(FindCubeFault(kCube58, 6, 59), "");
+    EXPECT_EQ(FilledCube(kCube58)[13], 13);
+    EXPECT_EQ(FilledCube(kCube58)[42], 26);
+    EXPECT_EQ(FilledCube(kCube58)[43], 39);
+    // Of the 160 wrapped diagonal lines only the 28 main diagonals hold.
+    const CubeCells full = FilledCube(kCube58);
+    auto at = [&](int l, int r, int c) {
+        auto wrap = [](int x) { return ((x - 1) % 4 + 4) % 4 + 1; };
+        return full[CellNumber(wrap(l), wrap(r), wrap(c))];
+    };
+    int holding = 0;
+    for (int a = 1; a <= 4; ++a) {
+        for (int b = 1; b <= 4; ++b) {
+            // 6 planar directions: plane `a` of each family, offset `b`.
+            int planar[6] = {};
+            int space[4] = {};
+            for (int t = 0; t < 4; ++t) {
+                planar[0] += at(a, 1 + t, b + t);
+                planar[1] += at(a, 1 + t, b - t);
+                planar[2] += at(1 + t, a, b + t);
+                planar[3] += at(1 + t, a, b - t);
+                planar[4] += at(1 + t, b + t, a);
+                planar[5] += at(1 + t, b - t, a);
+                // 4 space directions, starting in layer 1 at row a, column b.
+                space[0] += at(1 + t, a + t, b + t);
+                space[1] += at(1 + t, a + t, b - t);
+                space[2] += at(1 + t, a - t, b + t);
+                space[3] += at(1 + t, a - t, b - t);
+            }
+            for (int sum : planar) holding += sum == 130;
+            for (int sum : space) holding += sum == 130;
+        }
+    }
+    EXPECT_EQ(holding, 28);
+}
+
+TEST(CubeModel, CheckNamesTheFault) {
+    CubeCells broken = kCube58;
+    broken[2] += 1;
+    EXPECT_NE(FindCubeFault(broken, 6, 59).find("sums to"), std::string::npos);
+    EXPECT_NE(FindCubeFault(kCube58, 7, 59).find("outside"), std::string::npos);
+}
+
+// Complement and the reflection (L, R, C) -> (L, 5 - C, 5 - R) turn a
+// solution into a solution; the two reduction conditions rest on this.
+TEST(CubeModel, ComplementAndReflectionOfASolutionAreSolutions) {
+    const CubeCells full = FilledCube(kCube58);
+    CubeCells complement, reflection;
+    for (int l = 1; l <= 4; ++l)
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c) {
+                complement[CellNumber(l, r, c)] = 65 - full[CellNumber(l, r, c)];
+                reflection[CellNumber(l, 5 - c, 5 - r)] = full[CellNumber(l, r, c)];
+            }
+    EXPECT_EQ(FindCubeFault(complement, 6, 59), "");
+    EXPECT_EQ(complement[4], 52);
+    EXPECT_EQ(complement[1], 13);
+    EXPECT_EQ(FilledCube(complement), complement) << "repeated cells must follow the rule";
+    EXPECT_EQ(FindCubeFault(reflection, 6, 59), "");
+    EXPECT_EQ(FilledCube(reflection), reflection) << "repeated cells must follow the rule";
+    EXPECT_EQ(reflection[4], full[4]);
+    EXPECT_EQ(reflection[14], full[9]);
+    EXPECT_EQ(reflection[9], full[14]);
+}
+
+}  // namespace
+}  // namespace zanthe
