@@ -1,6 +1,7 @@
 #include "engine/cube_check.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace zanthe {
@@ -34,6 +35,13 @@ std::string FindCubeFault(const CubeCells& cells, std::int32_t lowBound, std::in
     if (std::adjacent_find(stored.begin(), stored.end()) != stored.end())
         return "two stored cells hold the same value";
     return {};
+}
+
+std::int32_t UpperBoundOf(const CubeCells& cells) {
+    std::int32_t bound = std::numeric_limits<std::int32_t>::min();
+    for (int k = 1; k <= kCellCount; ++k)
+        if (IsStoredCell(k)) bound = std::max({bound, cells[k], 65 - cells[k]});
+    return bound;
 }
 
 }  // namespace zanthe

@@ -13,9 +13,11 @@ constexpr std::int32_t kAbandonRun = kLevelCount;
 // The values of the free cells chosen so far, indexed by level.
 using FreeCells = std::array<std::int32_t, kLevelCount>;
 
+#define ZANTHE_INLINE [[gnu::always_inline]] inline
+
 class Enumerator {
 public:
-    Enumerator(SearchState& state, SearchHooks& hooks) : s_(state), hooks_(hooks) {}
+    Enumerator(SearchState& state, SearchHooks& hooks) : s_(state), hooks_(hooks) { RefreshLimits(); }
 
     bool Run() {
         RunOuterLevel();
@@ -28,11 +30,28 @@ private:
     template <int Level>
     static constexpr auto kDependents = DependentsOf<Level>();
 
+    template <int Level>
+    using OuterParts = std::array<std::int32_t, kDependents<Level>.size()>;
+
+    // The limits as the loops use them: a value w lies strictly between
+    // lowBound and highBound when w - lowBound - 1, taken unsigned, is below
+    // `span`. They change only in the solution step, which refreshes them.
+    struct Limits {
+        std::int32_t low;
+        std::uint32_t span;
+    };
+
+    void RefreshLimits() {
+        const std::int32_t span = s_.highBound - s_.lowBound - 1;
+        limits_ = {s_.lowBound, static_cast<std::uint32_t>(span > 0 ? span : 0)};
+        poolFirst_ = s_.valuePool.First();
+    }
+
     // The part of each dependent's formula that the outer free cells fix;
     // the loop adds coefficient * loop value per candidate.
     template <int Level>
-    static auto OuterParts(const FreeCells& free) {
-        std::array<std::int32_t, kDependents<Level>.size()> part{};
+    static OuterParts<Level> OuterPartsOf(const FreeCells& free) {
+        OuterParts<Level> part{};
         for (std::size_t i = 0; i < part.size(); ++i) {
             std::int32_t sum = kDependents<Level>[i].constant;
             for (int lvl = kOuterLevel; lvl > Level; --lvl)
@@ -42,40 +61,44 @@ private:
         return part;
     }
 
-    bool Accepts(std::int32_t w) const {
-        return s_.lowBound < w && w < s_.highBound && s_.valuePool.IsFree(w);
-    }
+    ZANTHE_INLINE bool IsFree(std::int32_t v) const { return s_.valuePool.IsFree(v); }
 
-    void Mark(std::int32_t v) {
+    ZANTHE_INLINE void Mark(std::int32_t v) {
         s_.valuePool.Mark(v);
         ++s_.counters.marks;
     }
 
-    // Places the dependents of a level in order, stopping at the first one
-    // refused; returns how many were placed. Their values go to `placed`.
-    template <int Level, std::size_t... I>
-    int PlaceDependents(const auto& part, std::int32_t v, auto& placed, std::index_sequence<I...>) {
-        int count = 0;
-        auto place = [&](const CellFormula& f, std::int32_t outer) {
-            const std::int32_t w = outer + f.CoefficientOfLevel(Level) * v;
-            if (!Accepts(w)) return false;
+    ZANTHE_INLINE void Release(std::int32_t v) { s_.valuePool.Release(v); }
+
+    // Places dependent I of the level and, when it is accepted, the ones
+    // after it and then everything deeper; frees it again on the way back,
+    // so the values of a level are freed in the reverse order of placing.
+    template <int Level, std::size_t I>
+    ZANTHE_INLINE void PlaceFrom(const OuterParts<Level>& part, Limits limits, FreeCells& free) {
+        const std::int32_t v = free[Level];
+        if constexpr (I == kDependents<Level>.size()) {
+            Descend<Level>(free);
+        } else {
+            constexpr CellFormula f = kDependents<Level>[I];
+            const std::int32_t w = part[I] + f.CoefficientOfLevel(Level) * v;
+            if (static_cast<std::uint32_t>(w - limits.low - 1) >= limits.span || !IsFree(w)) return;
             Mark(w);
             s_.cells[f.cell] = w;
-            placed[count++] = w;
-            return true;
-        };
-        (place(kDependents<Level>[I], part[I]) && ...);
-        return count;
+            PlaceFrom<Level, I + 1>(part, limits, free);
+            Release(w);
+        }
     }
 
+    // All cells of the level are placed: go one level deeper, or at level 0
+    // run the solution step.
     template <int Level>
-    int PlaceDependents(const auto& part, std::int32_t v, auto& placed) {
-        return PlaceDependents<Level>(part, v, placed,
-                                      std::make_index_sequence<kDependents<Level>.size()>{});
-    }
-
-    void ReleaseInReverse(const auto& placed, int count) {
-        for (int i = count; i-- > 0;) s_.valuePool.Release(placed[i]);
+    ZANTHE_INLINE void Descend(FreeCells& free) {
+        if constexpr (Level > 0) {
+            RunLevel<Level - 1>(free);
+        } else {
+            if (!RunSolutionStep(s_, hooks_)) s_.unwindLevel = kAbandonRun;
+            RefreshLimits();
+        }
     }
 
     // Level 7: c04 counts up from its first value to 32 and is marked
@@ -86,14 +109,10 @@ private:
         std::int32_t v = s_.freshStart != 0 ? s_.lowBound + 1 : s_.startValues.c04;
         for (;;) {
             s_.cells[kLoopCell[kLevel]] = v;
-            Mark(v);
             free[kLevel] = v;
-            const auto part = OuterParts<kLevel>(free);
-            std::array<std::int32_t, kDependents<kLevel>.size()> placed;
-            const int count = PlaceDependents<kLevel>(part, v, placed);
-            if (count == static_cast<int>(placed.size())) RunLevel<kLevel - 1>(free);
-            ReleaseInReverse(placed, count);
-            s_.valuePool.Release(v);
+            Mark(v);
+            PlaceFrom<kLevel, 0>(OuterPartsOf<kLevel>(free), limits_, free);
+            Release(v);
 
             if (s_.unwindLevel > kLevel) return;
             s_.unwindLevel = 0;
@@ -117,17 +136,17 @@ private:
     }
 
     template <int Level>
-    bool LoopCellPasses(std::int32_t v, const FreeCells& free) const {
+    ZANTHE_INLINE bool LoopCellPasses(std::int32_t v, const FreeCells& free) const {
         if constexpr (Level == 3) {
             if (v <= free[4]) return false;  // c09 must exceed c14
         }
-        return s_.valuePool.IsFree(v);
+        return IsFree(v);
     }
 
     // Levels 6 to 0: one free cell, tested, then its dependents.
     template <int Level>
     void RunLevel(FreeCells free) {
-        const auto part = OuterParts<Level>(free);
+        const OuterParts<Level> part = OuterPartsOf<Level>(free);
         std::int32_t v = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
         for (;;) {
@@ -135,19 +154,10 @@ private:
             if (LoopCellPasses<Level>(v, free)) {
                 Mark(v);
                 if (ContinueAfterWorkingDisplay<Level>()) {
-                    std::array<std::int32_t, kDependents<Level>.size()> placed;
-                    const int count = PlaceDependents<Level>(part, v, placed);
-                    if (count == static_cast<int>(placed.size())) {
-                        if constexpr (Level > 0) {
-                            free[Level] = v;
-                            RunLevel<Level - 1>(free);
-                        } else if (!RunSolutionStep(s_, hooks_)) {
-                            s_.unwindLevel = kAbandonRun;
-                        }
-                    }
-                    ReleaseInReverse(placed, count);
+                    free[Level] = v;
+                    PlaceFrom<Level, 0>(part, limits_, free);
                 }
-                s_.valuePool.Release(v);
+                Release(v);
             }
 
             if (s_.unwindLevel > Level) return;
@@ -174,6 +184,8 @@ private:
 
     SearchState& s_;
     SearchHooks& hooks_;
+    Limits limits_{};
+    std::int32_t poolFirst_ = 0;
 };
 
 // The cells of each level in the order the reduction compares them: the

@@ -11,43 +11,50 @@ namespace {
 using testing::kDefaultStart;
 using testing::RecordingHooks;
 
-std::int32_t LargestOfValueAndComplement(const CubeCells& cells) {
-    std::int32_t m = 0;
-    for (int k = 1; k <= kCellCount; ++k)
-        if (IsStoredCell(k)) m = std::max({m, cells[k], 65 - cells[k]});
-    return m;
-}
-
-TEST(Reduction, FirstSolutionOfAFreshRunUnwindsToTheLoopOfC04) {
+// No cube has c04 below 7 (c06 = 2 c04 - c11 and c55 = 2 c04 + c10 - 65 leave
+// no room), so a fresh U = 64 run finds its first cube at c04 = 7. It uses 1
+// or 64 in a cell of the loop of c11, so the limits become 1 and 64 and the
+// search unwinds to that loop.
+TEST(Reduction, FirstSolutionOfAFreshRunNarrowsTheLimitsAndUnwinds) {
     SearchState state;
     PrepareSearchState(state, 64, nullptr);
     RecordingHooks hooks(state, true, 1);
     RunSearch(state, hooks);
     ASSERT_EQ(hooks.solutions.size(), 1u);
     const auto& first = hooks.solutions[0];
-    EXPECT_EQ(first.cells[4], 1);
-    EXPECT_EQ(first.cells[1], 64);
+    EXPECT_EQ(first.cells[4], 7);
     EXPECT_EQ(first.smallestUpperBound, 64);
     EXPECT_EQ(first.lowBound, 1);
     EXPECT_EQ(first.highBound, 64);
-    EXPECT_EQ(first.unwindLevel, 7);
+    EXPECT_EQ(first.unwindLevel, 6);
+    bool loopOfC11Holds = false;
+    for (int cell : {11, 59, 6, 54}) loopOfC11Holds |= first.cells[cell] == 1 || first.cells[cell] == 64;
+    EXPECT_TRUE(loopOfC11Holds);
 }
 
-TEST(Reduction, EachSolutionNeedsAStrictlySmallerBound) {
+// A complete run from c04 = 32 (the last value of its loop): each solution
+// needs a strictly smaller bound, and the run ends at 58, the smallest bound
+// for which 52 distinct values fit.
+TEST(Reduction, EachSolutionNeedsAStrictlySmallerBoundDownToFiftyEight) {
     SearchState state;
-    PrepareSearchState(state, 64, &kDefaultStart);
-    RecordingHooks hooks(state, true, 4);
-    RunSearch(state, hooks);
-    ASSERT_EQ(hooks.solutions.size(), 4u);
+    const StartValues start{.c04 = 32, .c10 = 1, .c11 = 1, .c14 = 1, .c09 = 1};
+    PrepareSearchState(state, 64, &start);
+    RecordingHooks hooks(state, true);
+    EXPECT_TRUE(RunSearch(state, hooks));
+    ASSERT_GE(hooks.solutions.size(), 2u);
     std::int32_t previous = 65;
     for (const auto& s : hooks.solutions) {
         EXPECT_LT(s.smallestUpperBound, previous);
-        EXPECT_EQ(s.smallestUpperBound, LargestOfValueAndComplement(s.cells));
+        EXPECT_EQ(s.smallestUpperBound, UpperBoundOf(s.cells));
         EXPECT_EQ(s.highBound, s.smallestUpperBound);
         EXPECT_EQ(s.lowBound, 65 - s.smallestUpperBound);
         EXPECT_EQ(FindCubeFault(s.cells, 64 - previous, previous + 1), "");
         previous = s.smallestUpperBound;
     }
+    EXPECT_EQ(state.smallestUpperBound, 58);
+    EXPECT_EQ(state.solutionCount, static_cast<std::int32_t>(hooks.solutions.size()));
+    EXPECT_TRUE(state.valuePool.AllFree());
+    EXPECT_EQ(state.unwindLevel, 0);
 }
 
 TEST(Reduction, SwitchedOffLeavesBoundsAndUnwindingAlone) {
@@ -68,7 +75,7 @@ TEST(Reduction, SwitchedOffLeavesBoundsAndUnwindingAlone) {
 
 TEST(Reduction, SolutionStepCountsThenShowsStopTimeReportsAndPumps) {
     SearchState state;
-    PrepareSearchState(state, 58, &kDefaultStart);
+    PrepareSearchState(state, 64, &kDefaultStart);
     RecordingHooks hooks(state, true, 2);
     RunSearch(state, hooks);
     const auto& e = hooks.events;
@@ -78,7 +85,8 @@ TEST(Reduction, SolutionStepCountsThenShowsStopTimeReportsAndPumps) {
     EXPECT_EQ(*(report - 1), "stop time");
     ASSERT_NE(report + 1, e.end());
     EXPECT_EQ(*(report + 1), "pump");
-    EXPECT_EQ(hooks.solutions[0].smallestUpperBound, 58) << "the display already sees the lowered bound";
+    ASSERT_EQ(hooks.solutions.size(), 2u);
+    EXPECT_EQ(hooks.solutions[1].smallestUpperBound, 58) << "the report already sees the lowered bound";
 }
 
 struct UnwindCase {

@@ -1,0 +1,159 @@
+#include "driver/options.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "engine/number_text.h"
+#include "engine/version.h"
+
+namespace zanthe::driver {
+
+namespace {
+
+// Splits "C04,C11,C10,C14,C09" at the commas.
+std::vector<std::string_view> SplitAtCommas(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const auto comma = text.find(',');
+        parts.push_back(text.substr(0, comma));
+        if (comma == std::string_view::npos) return parts;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// A count of solutions: digits only, at least 1.
+TextVerdict ReadCount(std::string_view text, std::int64_t& count) {
+    if (text.empty()) return TextVerdict::noInput;
+    for (char c : text)
+        if (c < '0' || c > '9') return TextVerdict::noCipher;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc{} || count < 1) return TextVerdict::erroneousNumber;
+    return TextVerdict::accepted;
+}
+
+std::string Complaint(std::string_view option, std::string_view what) {
+    return std::string(option) + ": " + std::string(what);
+}
+
+// The start values are checked as the window checks its marked boxes, in
+// the order c04, c11, c10, c14, c09, against 64 - U ... U + 1.
+std::string ReadStartValues(std::string_view text, std::int32_t upperBound, StartValues& start) {
+    const auto parts = SplitAtCommas(text);
+    if (parts.size() != 5)
+        return Complaint("--start", "five values are needed, c04,c11,c10,c14,c09, separated by commas");
+    std::int32_t* const targets[] = {&start.c04, &start.c11, &start.c10, &start.c14, &start.c09};
+    static constexpr const char* kNames[] = {"c04", "c11", "c10", "c14", "c09"};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const TextVerdict verdict = ReadStartValue(parts[i], 64 - upperBound, upperBound + 1, *targets[i]);
+        if (verdict != TextVerdict::accepted)
+            return Complaint(std::string("--start ") + kNames[i], VerdictMessage(verdict));
+    }
+    return {};
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    ParsedCommandLine parsed;
+    Options& o = parsed.options;
+    auto fail = [&](std::string message) {
+        parsed.action = ParsedCommandLine::Action::error;
+        parsed.error = std::move(message);
+        return parsed;
+    };
+    std::optional<std::string> startText;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view arg = arguments[i];
+        // "--name=value" and "-xvalue" carry their value; otherwise it is the next argument.
+        std::optional<std::string_view> attached;
+        std::string_view name = arg;
+        if (arg.starts_with("--")) {
+            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                attached = arg.substr(eq + 1);
+            }
+        } else if (arg.size() > 2 && arg[0] == '-') {
+            name = arg.substr(0, 2);
+            attached = arg.substr(2);
+        }
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (attached) return attached;
+            if (i + 1 < arguments.size()) return std::string_view(arguments[++i]);
+            return std::nullopt;
+        };
+        // A switch takes no value: "--json=yes" is refused.
+        auto setSwitch = [&](bool& target, bool to) {
+            target = to;
+            return !attached;
+        };
+        if (name == "-u" || name == "--upper-bound") {
+            const auto text = value();
+            if (!text) return fail(Complaint("--upper-bound", "no input"));
+            const TextVerdict verdict = ReadUpperBound(*text, o.upperBound);
+            if (verdict != TextVerdict::accepted) return fail(Complaint("--upper-bound", VerdictMessage(verdict)));
+        } else if (name == "-s" || name == "--start") {
+            const auto text = value();
+            if (!text) return fail(Complaint("--start", "no input"));
+            startText = std::string(*text);
+        } else if (name == "-n" || name == "--max-solutions") {
+            const auto text = value();
+            std::int64_t n = 0;
+            const TextVerdict verdict = text ? ReadCount(*text, n) : TextVerdict::noInput;
+            if (verdict != TextVerdict::accepted) return fail(Complaint("--max-solutions", VerdictMessage(verdict)));
+            o.maxSolutions = n;
+        } else if (name == "--no-reduce") {
+            if (!setSwitch(o.reduce, false)) return fail(Complaint("--no-reduce", "takes no value"));
+        } else if (name == "--json") {
+            if (!setSwitch(o.json, true)) return fail(Complaint("--json", "takes no value"));
+        } else if (name == "-q" || name == "--quiet") {
+            if (!setSwitch(o.quiet, true)) return fail(Complaint("--quiet", "takes no value"));
+        } else if (name == "--progress") {
+            if (!setSwitch(o.progress, true)) return fail(Complaint("--progress", "takes no value"));
+        } else if (name == "-h" || name == "--help") {
+            parsed.action = ParsedCommandLine::Action::help;
+            return parsed;
+        } else if (name == "--version") {
+            parsed.action = ParsedCommandLine::Action::version;
+            return parsed;
+        } else {
+            return fail("unrecognized argument '" + std::string(arg) + "'");
+        }
+    }
+    if (startText) {
+        StartValues start;
+        if (std::string problem = ReadStartValues(*startText, o.upperBound, start); !problem.empty())
+            return fail(problem);
+        o.start = start;
+    }
+    return parsed;
+}
+
+std::string HelpText() {
+    return R"(Usage: zanthe-search [OPTION]...
+Search perfect magic 4x4x4 cubes whose entries come from 65-U ... U, so that
+some entries must repeat, and find the smallest upper bound U for which such a
+cube exists. Every line of the cube sums to 130.
+
+  -u, --upper-bound=U      largest entry allowed (default 64; at most 1000000)
+  -s, --start=C04,C11,C10,C14,C09
+                           start the loops of c04, c11, c10, c14 and c09 at
+                           these values (each from 64-U to U+1)
+      --no-reduce          keep the upper bound; report every cube in range
+                           (by default each solution lowers the bound, so every
+                           further solution needs a strictly smaller one)
+  -n, --max-solutions=N    stop after N solutions
+      --json               print JSON Lines: one object per solution, then a
+                           summary object
+  -q, --quiet              print only the summary
+      --progress           show a live progress line on standard error
+  -h, --help               display this help and exit
+      --version            output version information and exit
+
+Exit status: 0 when the search ran, 2 for a bad command line, 3 when a
+solution failed its check (an internal error).
+)";
+}
+
+std::string VersionText() { return std::string("zanthe-search (zanthe) ") + kVersion + "\n"; }
+
+}  // namespace zanthe::driver

@@ -1,0 +1,36 @@
+// The command line of the headless driver.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/search_state.h"
+
+namespace zanthe::driver {
+
+struct Options {
+    std::int32_t upperBound = 64;
+    std::optional<StartValues> start;  // like the marked boxes with "start search from ..." on
+    bool reduce = true;                // like "reduce upper bound"
+    std::optional<std::int64_t> maxSolutions;
+    bool json = false;
+    bool quiet = false;
+    bool progress = false;
+};
+
+// What the command line asks for: a run, the help or version text, or an
+// error with its message.
+struct ParsedCommandLine {
+    enum class Action { run, help, version, error } action = Action::run;
+    Options options;
+    std::string error;  // for Action::error: what is wrong, naming the option
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace zanthe::driver

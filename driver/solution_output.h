@@ -1,0 +1,36 @@
+// How the driver writes solutions and the closing summary, as text for
+// people and as JSON Lines for programs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/cube_model.h"
+
+namespace zanthe::driver {
+
+struct SolutionView {
+    std::int32_t number;              // 1 for the first solution of the run
+    std::int32_t smallestUpperBound;  // smallest upper bound reached so far
+    const CubeCells& cells;           // stored cells; repeated cells are filled in here
+};
+
+struct RunView {
+    std::int32_t upperBound;
+    std::int32_t solutions;
+    std::optional<std::int32_t> smallestUpperBound;  // none without a solution
+    std::uint64_t marks;
+    std::uint64_t workingDisplays;
+    double seconds;
+    bool complete;  // the enumeration was exhausted
+};
+
+// The four layers side by side, as the window's solution display shows them.
+std::string SolutionText(const SolutionView& solution, bool showBound);
+std::string SolutionJson(const SolutionView& solution);
+
+std::string SummaryText(const RunView& run);
+std::string SummaryJson(const RunView& run);
+
+}  // namespace zanthe::driver
