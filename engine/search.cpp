@@ -17,11 +17,16 @@ using FreeCells = std::array<std::int32_t, kLevelCount>;
 
 class Enumerator {
 public:
-    Enumerator(SearchState& state, SearchHooks& hooks) : s_(state), hooks_(hooks) { RefreshLimits(); }
+    Enumerator(SearchState& state, SearchHooks& hooks)
+        : s_(state), hooks_(hooks), pool_(state.valuePool.Entries()), poolFirst_(state.valuePool.First()),
+          marks_(state.counters.marks) {
+        RefreshLimits();
+    }
 
     bool Run() {
         RunOuterLevel();
-        const bool abandoned = s_.unwindLevel == kAbandonRun;
+        s_.counters.marks = marks_;
+        const bool abandoned = unwindLevel_ == kAbandonRun;
         s_.unwindLevel = 0;
         return !abandoned;
     }
@@ -33,18 +38,12 @@ private:
     template <int Level>
     using OuterParts = std::array<std::int32_t, kDependents<Level>.size()>;
 
-    // The limits as the loops use them: a value w lies strictly between
-    // lowBound and highBound when w - lowBound - 1, taken unsigned, is below
-    // `span`. They change only in the solution step, which refreshes them.
-    struct Limits {
-        std::int32_t low;
-        std::uint32_t span;
-    };
-
+    // The limits change only in the solution step, which refreshes the copy
+    // the loops test against.
     void RefreshLimits() {
-        const std::int32_t span = s_.highBound - s_.lowBound - 1;
-        limits_ = {s_.lowBound, static_cast<std::uint32_t>(span > 0 ? span : 0)};
-        poolFirst_ = s_.valuePool.First();
+        low_ = s_.lowBound;
+        const std::int64_t span = std::int64_t{s_.highBound} - s_.lowBound - 1;
+        span_ = static_cast<std::uint64_t>(span > 0 ? span : 0);
     }
 
     // The part of each dependent's formula that the outer free cells fix;
@@ -61,31 +60,35 @@ private:
         return part;
     }
 
-    ZANTHE_INLINE bool IsFree(std::int32_t v) const { return s_.valuePool.IsFree(v); }
-
-    ZANTHE_INLINE void Mark(std::int32_t v) {
-        s_.valuePool.Mark(v);
-        ++s_.counters.marks;
+    ZANTHE_INLINE std::int32_t& PoolEntry(std::int32_t v) const { return pool_[v - poolFirst_]; }
+    // Whether a dependent may take w: strictly between the limits and free.
+    // One branch instead of two: a value outside the limits reads the first
+    // entry instead, and the result ignores it.
+    ZANTHE_INLINE bool Accepts(std::int32_t w) const {
+        const bool inRange = static_cast<std::uint64_t>(w - low_ - 1) < span_;
+        const std::int64_t index = inRange ? w - poolFirst_ : 0;
+        return inRange & (pool_[index] != 0);
     }
-
-    ZANTHE_INLINE void Release(std::int32_t v) { s_.valuePool.Release(v); }
 
     // Places dependent I of the level and, when it is accepted, the ones
     // after it and then everything deeper; frees it again on the way back,
     // so the values of a level are freed in the reverse order of placing.
     template <int Level, std::size_t I>
-    ZANTHE_INLINE void PlaceFrom(const OuterParts<Level>& part, Limits limits, FreeCells& free) {
-        const std::int32_t v = free[Level];
+    ZANTHE_INLINE void PlaceFrom(const OuterParts<Level>& part, FreeCells& free) {
         if constexpr (I == kDependents<Level>.size()) {
+            marks_ += I;
             Descend<Level>(free);
         } else {
             constexpr CellFormula f = kDependents<Level>[I];
-            const std::int32_t w = part[I] + f.CoefficientOfLevel(Level) * v;
-            if (static_cast<std::uint32_t>(w - limits.low - 1) >= limits.span || !IsFree(w)) return;
-            Mark(w);
+            const std::int32_t w = part[I] + f.CoefficientOfLevel(Level) * free[Level];
+            if (!Accepts(w)) {
+                marks_ += I;
+                return;
+            }
+            PoolEntry(w) = 0;
             s_.cells[f.cell] = w;
-            PlaceFrom<Level, I + 1>(part, limits, free);
-            Release(w);
+            PlaceFrom<Level, I + 1>(part, free);
+            PoolEntry(w) = 1;
         }
     }
 
@@ -96,9 +99,23 @@ private:
         if constexpr (Level > 0) {
             RunLevel<Level - 1>(free);
         } else {
+            s_.counters.marks = marks_;
             if (!RunSolutionStep(s_, hooks_)) s_.unwindLevel = kAbandonRun;
+            unwindLevel_ = s_.unwindLevel;
             RefreshLimits();
         }
+    }
+
+    // Step 7 of a level: after an unwind to an outer level the loop ends at
+    // once; otherwise unwinding is over and the loop may go on.
+    template <int Level>
+    ZANTHE_INLINE bool Unwinding() {
+        if (unwindLevel_ > Level) return true;
+        if (unwindLevel_ != 0) {
+            unwindLevel_ = 0;
+            s_.unwindLevel = 0;
+        }
+        return false;
     }
 
     // Level 7: c04 counts up from its first value to 32 and is marked
@@ -110,13 +127,12 @@ private:
         for (;;) {
             s_.cells[kLoopCell[kLevel]] = v;
             free[kLevel] = v;
-            Mark(v);
-            PlaceFrom<kLevel, 0>(OuterPartsOf<kLevel>(free), limits_, free);
-            Release(v);
+            PoolEntry(v) = 0;
+            ++marks_;
+            PlaceFrom<kLevel, 0>(OuterPartsOf<kLevel>(free), free);
+            PoolEntry(v) = 1;
 
-            if (s_.unwindLevel > kLevel) return;
-            s_.unwindLevel = 0;
-            if (v >= 32) return;
+            if (Unwinding<kLevel>() || v >= 32) return;
             ++v;
         }
     }
@@ -140,7 +156,7 @@ private:
         if constexpr (Level == 3) {
             if (v <= free[4]) return false;  // c09 must exceed c14
         }
-        return IsFree(v);
+        return PoolEntry(v) != 0;
     }
 
     // Levels 6 to 0: one free cell, tested, then its dependents.
@@ -151,20 +167,20 @@ private:
         if constexpr (Level == 3) s_.freshStart = 1;
         for (;;) {
             s_.cells[kLoopCell[Level]] = v;
-            if (LoopCellPasses<Level>(v, free)) {
-                Mark(v);
-                if (ContinueAfterWorkingDisplay<Level>()) {
-                    free[Level] = v;
-                    PlaceFrom<Level, 0>(part, limits_, free);
-                }
-                Release(v);
-            }
-
-            if (s_.unwindLevel > Level) return;
-            s_.unwindLevel = 0;
-            if (v == kLastLoopValue) return;
+            TryCandidate<Level>(part, free, v);
+            if (Unwinding<Level>() || v == kLastLoopValue) return;
             v = NextLoopValue(v);
         }
+    }
+
+    template <int Level>
+    ZANTHE_INLINE void TryCandidate(const OuterParts<Level>& part, FreeCells& free, std::int32_t v) {
+        free[Level] = v;
+        if (!LoopCellPasses<Level>(v, free)) return;
+        PoolEntry(v) = 0;
+        ++marks_;
+        if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free);
+        PoolEntry(v) = 1;
     }
 
     // Levels 5 and 4 show the working values and let the window breathe
@@ -173,9 +189,10 @@ private:
     bool ContinueAfterWorkingDisplay() {
         if constexpr (Level == 5 || Level == 4) {
             ++s_.counters.workingDisplays;
+            s_.counters.marks = marks_;
             hooks_.ShowWorkingValues();
             if (!hooks_.PumpEvents()) {
-                s_.unwindLevel = kAbandonRun;
+                unwindLevel_ = s_.unwindLevel = kAbandonRun;
                 return false;
             }
         }
@@ -184,8 +201,15 @@ private:
 
     SearchState& s_;
     SearchHooks& hooks_;
-    Limits limits_{};
-    std::int32_t poolFirst_ = 0;
+    // Copies of what the loops read at every candidate, in types that the
+    // stores into cells and pool entries cannot alias, so that they stay
+    // in registers.
+    std::int32_t* const pool_;       // the value pool's entries
+    const std::int64_t poolFirst_;   // the value of the first entry
+    std::int64_t low_ = 0;           // lowBound
+    std::uint64_t span_ = 0;         // highBound - lowBound - 1, at least 0
+    std::int64_t unwindLevel_ = 0;   // unwindLevel
+    std::uint64_t marks_;            // counters.marks
 };
 
 // The cells of each level in the order the reduction compares them: the

@@ -21,6 +21,10 @@ public:
     void Mark(std::int32_t v) { entries_[Index(v)] = 0; }
     void Release(std::int32_t v) { entries_[Index(v)] = 1; }
 
+    // The entries themselves, entry 0 standing for First(), for the
+    // enumeration's inner loops.
+    std::int32_t* Entries() { return entries_.data(); }
+
     std::int32_t First() const { return first_; }
     std::int32_t Last() const { return first_ + static_cast<std::int32_t>(entries_.size()) - 1; }
     bool Contains(std::int32_t v) const { return v >= first_ && v <= Last(); }
