@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "driver/options.h"
+#include "recording_hooks.h"
+
+namespace zanthe::driver {
+namespace {
+
+struct BadCommandLine {
+    std::vector<std::string> arguments;
+    const char* error;
+};
+
+class CommandLineErrors : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(CommandLineErrors, NameTheOptionInTheWindowsWords) {
+    const ParsedCommandLine parsed = ParseCommandLine(GetParam().arguments);
+    EXPECT_EQ(parsed.action, ParsedCommandLine::Action::error);
+    EXPECT_EQ(parsed.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineErrors,
+    ::testing::Values(BadCommandLine{{"-u"}, "--upper-bound: no input"},
+                      BadCommandLine{{"--upper-bound="}, "--upper-bound: no input"},
+                      BadCommandLine{{"-u", "6x"}, "--upper-bound: no cipher"},
+                      BadCommandLine{{"-u", "0"}, "--upper-bound: erroneous number"},
+                      BadCommandLine{{"-u", "1000001"}, "--upper-bound: erroneous number"},
+                      BadCommandLine{{"-s", "13,7,57,20"},
+                                     "--start: five values are needed, c04,c11,c10,c14,c09, separated by commas"},
+                      BadCommandLine{{"-s", "13,,57,20,23"}, "--start c11: no input"},
+                      BadCommandLine{{"-s", "13,7,5-7,20,23"}, "--start c10: no cipher"},
+                      BadCommandLine{{"-u", "58", "-s", "13,7,57,20,60"}, "--start c09: erroneous number"},
+                      BadCommandLine{{"-s", "-,7,57,20,23"}, "--start c04: erroneous number"},
+                      BadCommandLine{{"-n", "0"}, "--max-solutions: erroneous number"},
+                      BadCommandLine{{"--json=yes"}, "--json: takes no value"},
+                      BadCommandLine{{"--threads"}, "unrecognized argument '--threads'"}));
+
+TEST(CommandLine, ReadsEveryOptionInBothForms) {
+    const ParsedCommandLine parsed = ParseCommandLine(
+        {"-u58", "--start=13,7,57,20,23", "--no-reduce", "-n", "3", "--json", "-q", "--progress"});
+    ASSERT_EQ(parsed.action, ParsedCommandLine::Action::run) << parsed.error;
+    const Options& o = parsed.options;
+    EXPECT_EQ(o.upperBound, 58);
+    ASSERT_TRUE(o.start);
+    EXPECT_EQ(o.start->c04, 13);
+    EXPECT_EQ(o.start->c11, 7);
+    EXPECT_EQ(o.start->c10, 57);
+    EXPECT_EQ(o.start->c14, 20);
+    EXPECT_EQ(o.start->c09, 23);
+    EXPECT_FALSE(o.reduce);
+    EXPECT_EQ(o.maxSolutions, 3);
+    EXPECT_TRUE(o.json && o.quiet && o.progress);
+
+    const Options defaults = ParseCommandLine({}).options;
+    EXPECT_EQ(defaults.upperBound, 64);
+    EXPECT_FALSE(defaults.start);
+    EXPECT_TRUE(defaults.reduce);
+    EXPECT_FALSE(defaults.maxSolutions);
+}
+
+TEST(CommandLine, StartValuesAreCheckedAgainstTheBoundGivenAfterThem) {
+    EXPECT_EQ(ParseCommandLine({"-s", "0,7,57,20,65"}).action, ParsedCommandLine::Action::run);
+    EXPECT_EQ(ParseCommandLine({"-s", "0,7,57,20,65", "-u", "58"}).error, "--start c04: erroneous number");
+}
+
+// Runs the real driver; returns its exit status and what it printed.
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunDriver(const std::string& arguments) {
+    const std::string errFile = ::testing::TempDir() + "zanthe-search-stderr.txt";
+    const std::string command = std::string(ZANTHE_SEARCH) + " " + arguments + " 2>" + errFile;
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, n);
+    const int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (FILE* err = fopen(errFile.c_str(), "r")) {
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, err)) > 0;) outcome.err.append(buffer, n);
+        fclose(err);
+    }
+    return outcome;
+}
+
+std::string Field(const std::string& json, const std::string& name) {
+    std::smatch m;
+    return std::regex_search(json, m, std::regex("\"" + name + "\": ([^,}]*)")) ? m[1].str() : "(missing)";
+}
+
+TEST(Driver, PlainOutputShowsTheLayersAndEndsWithTheWindowsSummary) {
+    const Outcome o = RunDriver("-u 58 -s 13,7,57,20,23 -n 1");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("solution no.: 1    smallest upper bound: 58\n"
+                         "  52  34  31  13     41  11  51  27     24  53  15  38     13  32  33  52\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("computation terminated\nexactly one solution was found.\n"), std::string::npos);
+    EXPECT_NE(o.out.find(", stopped before the end of the search"), std::string::npos);
+
+    const Outcome none = RunDriver("-u 40 --no-reduce");
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out.rfind("computation terminated\nno solution was found.\n", 0), 0u) << none.out;
+    EXPECT_NE(none.out.find("5916 values marked, 1940 working displays"), std::string::npos);
+}
+
+TEST(Driver, JsonLinesGiveEachSolutionWithAllSixtyFourCellsAndASummary) {
+    const Outcome o = RunDriver("-u 58 -s 13,7,57,20,23 -n 1 --json");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n')),
+              "{\"solution\": 1, \"smallestUpperBound\": 58, \"cells\": [52, 34, 31, 13, 42, 19, 47, 22, 23, "
+              "57, 7, 43, 13, 20, 45, 52, 41, 11, 51, 27, 9, 26, 39, 56, 55, 39, 26, 10, 25, 54, 14, 37, 24, 53, "
+              "15, 38, 49, 39, 26, 16, 17, 26, 39, 48, 40, 12, 50, 28, 13, 32, 33, 52, 30, 46, 18, 36, 35, 8, "
+              "58, 29, 52, 44, 21, 13]}");
+    const std::string summary = o.out.substr(o.out.find("{\"summary\""));
+    EXPECT_EQ(Field(summary, "marks"), "975");
+    EXPECT_EQ(Field(summary, "workingDisplays"), "2");
+    EXPECT_EQ(Field(summary, "complete"), "false");
+}
+
+// The driver's summary agrees with the engine run in this process.
+TEST(Driver, CompleteRunAgreesWithTheEngine) {
+    SearchState state;
+    const StartValues start{.c04 = 32, .c10 = 1, .c11 = 1, .c14 = 1, .c09 = 1};
+    PrepareSearchState(state, 64, &start);
+    testing::RecordingHooks hooks(state, true);
+    ASSERT_TRUE(RunSearch(state, hooks));
+
+    const Outcome o = RunDriver("-u 64 -s 32,1,1,1,1 --json -q");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.find("{\"solution\""), std::string::npos) << "--quiet prints only the summary";
+    EXPECT_EQ(Field(o.out, "solutions"), std::to_string(state.solutionCount));
+    EXPECT_EQ(Field(o.out, "smallestUpperBound"), std::to_string(state.smallestUpperBound));
+    EXPECT_EQ(Field(o.out, "marks"), std::to_string(state.counters.marks));
+    EXPECT_EQ(Field(o.out, "workingDisplays"), std::to_string(state.counters.workingDisplays));
+    EXPECT_EQ(Field(o.out, "complete"), "true");
+}
+
+TEST(Driver, BadArgumentsExitWithTwoAndSearchNothing) {
+    const Outcome o = RunDriver("-u 64 -s 13,7,57,20,66");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("zanthe-search: --start c09: erroneous number"), std::string::npos) << o.err;
+}
+
+TEST(Driver, HelpAndVersion) {
+    const Outcome help = RunDriver("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: zanthe-search [OPTION]...", 0), 0u);
+    const Outcome version = RunDriver("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("zanthe-search (zanthe) ", 0), 0u);
+}
+
+TEST(Driver, ProgressGoesToStandardErrorOnly) {
+    const Outcome o = RunDriver("-u 45 --no-reduce --progress");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.err.find("values marked"), std::string::npos);
+    EXPECT_EQ(o.out.find("per second"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zanthe::driver
