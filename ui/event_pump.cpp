@@ -1,0 +1,12 @@
+#include "ui/event_pump.h"
+
+#include <QCoreApplication>
+
+namespace zanthe::ui {
+
+void EventPump::Pass() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    lastPass_ = Clock::now();
+}
+
+}  // namespace zanthe::ui

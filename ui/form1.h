@@ -1,0 +1,81 @@
+// The main window Form1: its controls, the handlers of its four actions and
+// the procedures of a run (input checking, run control and the displays).
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+#include "engine/search_state.h"
+#include "ui/controls.h"
+#include "ui/desktop.h"
+#include "ui/event_pump.h"
+
+namespace zanthe::ui {
+
+class Form1 : public QWidget {
+public:
+    // The window as it opens; `desktop` shows its message boxes and ends the
+    // program.
+    explicit Form1(Desktop& desktop);
+
+    // The four actions the window reports.
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Form_QueryUnload(std::int16_t UnloadMode, std::int16_t& Cancel);
+
+    // A close forced from outside (the desktop session ends, or a signal):
+    // the window closes without a question and the program ends, also
+    // during a run.
+    void CloseForced(std::int16_t unloadMode);
+
+    // The state shared with the search, for the whole life of the window.
+    const SearchState& State() const { return state_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class RunHooks;
+
+    static constexpr const char* kTerminateQuestion = "terminate program ?";
+
+    // Input checking.
+    void CheckInput();
+    void Reject(TextBox& box, std::string_view message);
+
+    // Run control.
+    void ShowStartTime();
+    void ShowStopTime();
+    void PrepareSearch();
+    void RestoreWindow();
+    QString SummaryText() const;
+
+    // Solution reporting and the working display.
+    void ReportSolution();
+    void ShowSolution();
+    void ShowWorkingValues();
+
+    // One pass of the event pump; false once the program has ended.
+    bool PumpEvents();
+    Answer Ask(const QString& prompt, const QString& title, MessageIcon icon, MessageButtons buttons);
+    void EndProgram();
+
+    Desktop& desktop_;
+    SearchState state_;
+    EventPump pump_;
+    // Set when the desktop's EndProgram has returned, which only a test's
+    // desktop does: whatever the window was doing is then abandoned, as if
+    // the process had ended there.
+    bool programEnded_ = false;
+
+    // The controls that the procedures work on, named as on the form.
+    Label Label4, Label7, Label10;
+    ControlArray<Label, 64> Label11;
+    TextBox Text1, Text2;
+    ControlArray<TextBox, 16> Text7;
+    CheckBox Check1, Check2, Check3;
+    Button Command1, Command2, Command3;
+};
+
+}  // namespace zanthe::ui

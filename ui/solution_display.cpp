@@ -1,0 +1,38 @@
+// The displays of a run: each solution in the four layers with its number
+// and the smallest upper bound, and the working values of the outer loops
+// in the first-layer grid.
+#include "engine/cube_model.h"
+#include "ui/form1.h"
+
+namespace zanthe::ui {
+
+void Form1::ReportSolution() {
+    ShowSolution();
+    if (Check2.Value() != 1) return;
+    switch (Ask("continue stop at next solution ?", "zanthe", MessageIcon::question, MessageButtons::yesNoCancel)) {
+        case Answer::no: Check2.Uncheck(); break;
+        case Answer::cancel:
+            Check2.Uncheck();
+            if (Ask(kTerminateQuestion, "zanthe", MessageIcon::question, MessageButtons::yesNo) == Answer::yes)
+                EndProgram();
+            break;
+        default: break;
+    }
+}
+
+void Form1::ShowSolution() {
+    Label7.SetCaption(QString::number(state_.solutionCount));
+    for (int k = 1; k <= kCellCount; ++k) Label11(k).SetCaption(QString::number(state_.cells[DisplayedCell(k)]));
+    Text1.SetText("");
+    if (Check3.Value() == 1) Text1.SetText(QString::number(state_.smallestUpperBound));
+}
+
+void Form1::ShowWorkingValues() {
+    Text7(4).SetText(QString::number(state_.cells[4]));
+    Text7(11).SetText(QString::number(state_.cells[11]));
+    Text7(10).SetText(QString::number(state_.cells[10]));
+    Text7(14).SetText(QString::number(state_.cells[14]));
+    Text7(9).SetText("");
+}
+
+}  // namespace zanthe::ui
