@@ -1,0 +1,232 @@
+// The displays of a run: each solution in the four layers with its number
+// and the smallest upper bound, the stop-at-next-solution question with its
+// three answers, and the working display in the first-layer grid.
+#include <QtTest>
+#include <memory>
+
+#include "engine/cube_model.h"
+#include "scripted_desktop.h"
+#include "window_probe.h"
+
+using namespace zanthe::ui;
+using namespace zanthe::ui::testing;
+
+Q_DECLARE_METATYPE(std::vector<Answer>)
+Q_DECLARE_METATYPE(std::vector<QString>)
+
+namespace {
+
+const QString kContinue = "continue stop at next solution ?";
+const QString kTerminate = "terminate program ?";
+const QString kThreeFound = "computation terminated\n3 solutions were found.";
+
+RunInputs Marked(const QString& upperBound, std::array<QString, 5> marked, bool reduce, bool stopAtNext) {
+    RunInputs inputs;
+    inputs.upperBound = upperBound;
+    inputs.fromMarked = true;
+    inputs.marked = marked;
+    inputs.reduce = reduce;
+    inputs.stopAtNext = stopAtNext;
+    return inputs;
+}
+
+// A run with three solutions whose upper bounds fall to 58.
+RunInputs ThreeSolutions(bool stopAtNext) { return Marked("60", {"32", "36", "4", "4", "4"}, true, stopAtNext); }
+
+// What the window shows while a question about a solution is open.
+struct Shown {
+    QString number;          // Label7
+    QString smallestBound;   // Text1
+    std::array<QString, 65> cells;  // Label11(1 ... 64)
+    std::array<QString, 17> firstLayer;  // Text7(1 ... 16)
+};
+
+Shown Look(const Form1& form) {
+    Shown s;
+    s.number = Caption(form, "Label7");
+    s.smallestBound = Box(form, "Text1")->text();
+    for (int k = 1; k <= 64; ++k) s.cells[k] = Label11(form, k)->text();
+    for (int k = 1; k <= 16; ++k) s.firstLayer[k] = Text7(form, k)->text();
+    return s;
+}
+
+}  // namespace
+
+class SolutionDisplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        desktop_ = std::make_unique<ScriptedDesktop>();
+        form_ = std::make_unique<Form1>(*desktop_);
+        form_->show();
+    }
+    void cleanup() {
+        form_.reset();
+        desktop_.reset();
+    }
+
+    // U = 58 from the default values: the first solution is the cube that
+    // the description gives layer by layer. The question is answered
+    // Cancel, then Yes, which ends the program in the middle of the run.
+    void firstSolutionFromTheDefaultValues() {
+        Click(*form_, "Command3");
+        Enter(*form_, Marked("58", {"13", "7", "57", "20", "23"}, true, true));
+        std::vector<Shown> shown;
+        desktop_->answer = [&](const Message& m) {
+            if (m.prompt != kContinue) return Answer::yes;
+            shown.push_back(Look(*form_));
+            return Answer::cancel;
+        };
+        Click(*form_, "Command1");
+
+        QCOMPARE(desktop_->Prompts(), (std::vector<QString>{kContinue, kTerminate}));
+        for (const Message& m : desktop_->asked) {
+            QCOMPARE(m.title, QString("zanthe"));
+            QCOMPARE(m.icon, MessageIcon::question);
+        }
+        QCOMPARE(desktop_->asked[0].buttons, MessageButtons::yesNoCancel);
+        QCOMPARE(desktop_->asked[1].buttons, MessageButtons::yesNo);
+        QCOMPARE(desktop_->endings, 1);
+        QVERIFY(!Check(*form_, "Check2")->isChecked());
+
+        const char* layers[4] = {
+            "52 34 31 13 42 19 47 22 23 57 7 43 13 20 45 52",
+            "41 11 51 27 9 26 39 56 55 39 26 10 25 54 14 37",
+            "24 53 15 38 49 39 26 16 17 26 39 48 40 12 50 28",
+            "13 32 33 52 30 46 18 36 35 8 58 29 52 44 21 13",
+        };
+        QCOMPARE(shown.size(), std::size_t{1});
+        const Shown& s = shown.front();
+        for (int layer = 1; layer <= 4; ++layer) {
+            const QStringList values = QString(layers[layer - 1]).split(' ');
+            for (int i = 0; i < 16; ++i) QCOMPARE(s.cells[16 * (layer - 1) + i + 1], values[i]);
+        }
+        QCOMPARE(s.number, QString("1"));
+        QCOMPARE(s.smallestBound, QString("58"));
+        // The working display holds c04, c11, c10 and c14 of the solution;
+        // the typed 23 of c09 is gone.
+        const std::map<int, QString> working{{4, "13"}, {11, "7"}, {10, "57"}, {14, "20"}};
+        for (int k = 1; k <= 16; ++k) QCOMPARE(s.firstLayer[k], working.contains(k) ? working.at(k) : QString());
+    }
+
+    // The three answers to "continue stop at next solution ?", in a run
+    // with three solutions.
+    void stopAtNextSolution_data() {
+        QTest::addColumn<bool>("stopAtNext");
+        QTest::addColumn<std::vector<Answer>>("answers");
+        QTest::addColumn<std::vector<QString>>("prompts");
+        QTest::addColumn<bool>("checkedAtEnd");
+        QTest::newRow("not checked") << false << std::vector<Answer>{} << std::vector<QString>{kThreeFound} << false;
+        QTest::newRow("Yes") << true << std::vector<Answer>{Answer::yes, Answer::yes, Answer::yes, Answer::ok}
+                             << std::vector<QString>{kContinue, kContinue, kContinue, kThreeFound} << true;
+        QTest::newRow("No") << true << std::vector<Answer>{Answer::no, Answer::ok}
+                            << std::vector<QString>{kContinue, kThreeFound} << false;
+        QTest::newRow("Cancel, No") << true << std::vector<Answer>{Answer::cancel, Answer::no, Answer::ok}
+                                    << std::vector<QString>{kContinue, kTerminate, kThreeFound} << false;
+        QTest::newRow("Cancel, Yes") << true << std::vector<Answer>{Answer::cancel, Answer::yes}
+                                     << std::vector<QString>{kContinue, kTerminate} << false;
+    }
+    void stopAtNextSolution() {
+        QFETCH(bool, stopAtNext);
+        QFETCH(std::vector<Answer>, answers);
+        QFETCH(std::vector<QString>, prompts);
+        QFETCH(bool, checkedAtEnd);
+        Enter(*form_, ThreeSolutions(stopAtNext));
+        desktop_->answer = AnswerInTurn(answers);
+        Click(*form_, "Command1");
+        QCOMPARE(desktop_->Prompts(), prompts);
+        QCOMPARE(Check(*form_, "Check2")->isChecked(), checkedAtEnd);
+        QCOMPARE(desktop_->endings, prompts.back() == kTerminate ? 1 : 0);
+    }
+
+    // Each solution is shown complete and in the display map's repetitions,
+    // with its number and the falling smallest upper bound; the working
+    // display shows the solution's outer free cells.
+    void everySolutionShown() {
+        Enter(*form_, ThreeSolutions(true));
+        std::vector<Shown> shown;
+        desktop_->answer = [&](const Message& m) {
+            if (m.prompt == kContinue) shown.push_back(Look(*form_));
+            return m.buttons == MessageButtons::ok ? Answer::ok : Answer::yes;
+        };
+        Click(*form_, "Command1");
+        QCOMPARE(shown.size(), std::size_t{3});
+        int previousBound = 61;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const Shown& s = shown[i];
+            QCOMPARE(s.number, QString::number(i + 1));
+            const int bound = s.smallestBound.toInt();
+            QVERIFY(bound < previousBound);
+            previousBound = bound;
+            for (int k = 1; k <= 64; ++k) {
+                QVERIFY(!s.cells[k].isEmpty());
+                QCOMPARE(s.cells[k], s.cells[zanthe::DisplayedCell(k)]);
+            }
+            for (int k : {4, 11, 10, 14}) QCOMPARE(s.firstLayer[k], s.cells[k]);
+            QCOMPARE(s.firstLayer[9], QString());
+        }
+        QCOMPARE(previousBound, 58);
+        // The description's repetitions, spelled out.
+        const Shown& s = shown.back();
+        for (auto [k, same] : std::map<int, int>{{13, 4}, {16, 1}, {49, 4}, {52, 1}, {61, 1}, {64, 4}, {26, 23},
+                                                 {27, 22}, {38, 23}, {39, 22}, {42, 22}, {43, 23}})
+            QCOMPARE(s.cells[k], s.cells[same]);
+    }
+
+    // Without the reduction Text1 stays empty; with it, it shows the bound.
+    void smallestBoundOnlyWithReduction_data() {
+        QTest::addColumn<bool>("reduce");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("reduction off") << false << QString() << "computation terminated\n352 solutions were found.";
+        QTest::newRow("reduction on") << true << "58" << "computation terminated\nexactly one solution was found.";
+    }
+    void smallestBoundOnlyWithReduction() {
+        QFETCH(bool, reduce);
+        QFETCH(QString, shown);
+        QFETCH(QString, summary);
+        Enter(*form_, Marked("58", {"32", "36", "6", "6", "6"}, reduce, true));
+        QString atFirst = "unset", atSummary = "unset";
+        desktop_->answer = [&](const Message& m) {
+            if (m.prompt == kContinue) {
+                atFirst = Box(*form_, "Text1")->text();
+                return Answer::no;
+            }
+            atSummary = Box(*form_, "Text1")->text();
+            return Answer::ok;
+        };
+        Click(*form_, "Command1");
+        QCOMPARE(desktop_->Prompts(), (std::vector<QString>{kContinue, summary}));
+        QCOMPARE(atFirst, shown);
+        QCOMPARE(atSummary, shown);
+    }
+
+    // Whenever the window handles events during a run, the working display
+    // shows the cells' current values.
+    void workingDisplayFollowsTheLoops() {
+        RunInputs inputs;
+        inputs.upperBound = "50";
+        Enter(*form_, inputs);
+        int looks = 0;
+        QTimer timer;
+        timer.setInterval(5);
+        connect(&timer, &QTimer::timeout, this, [&] {
+            const zanthe::SearchState& state = form_->State();
+            if (state.counters.workingDisplays == 0) return;
+            for (int k : {4, 11, 10, 14}) QCOMPARE(Text7(*form_, k)->text(), QString::number(state.cells[k]));
+            QCOMPARE(Text7(*form_, 9)->text(), QString());
+            ++looks;
+        });
+        AtFirstPass(*form_, [&] { timer.start(); });
+        Click(*form_, "Command1");
+        QVERIFY2(looks >= 3, qPrintable(QString::number(looks)));
+    }
+
+private:
+    std::unique_ptr<ScriptedDesktop> desktop_;
+    std::unique_ptr<Form1> form_;
+};
+
+QTEST_MAIN(SolutionDisplayTest)
+#include "solution_display_test.moc"
