@@ -63,11 +63,11 @@ private:
     ZANTHE_INLINE std::int32_t& PoolEntry(std::int32_t v) const { return pool_[v - poolFirst_]; }
     // Whether a dependent may take w: strictly between the limits and free.
     // One branch instead of two: a value outside the limits reads the first
-    // entry instead, and the result ignores it.
+    // entry instead (the index is masked to 0), and the result ignores it.
     ZANTHE_INLINE bool Accepts(std::int32_t w) const {
-        const bool inRange = static_cast<std::uint64_t>(w - low_ - 1) < span_;
-        const std::int64_t index = inRange ? w - poolFirst_ : 0;
-        return inRange & (pool_[index] != 0);
+        const std::uint64_t inRange = static_cast<std::uint64_t>(w - low_ - 1) < span_;
+        const std::uint64_t index = static_cast<std::uint64_t>(w - poolFirst_) & (0 - inRange);
+        return (static_cast<std::uint64_t>(pool_[index]) & inRange) != 0;
     }
 
     // Places dependent I of the level and, when it is accepted, the ones
@@ -159,9 +159,11 @@ private:
         return PoolEntry(v) != 0;
     }
 
-    // Levels 6 to 0: one free cell, tested, then its dependents.
+    // Levels 6 to 0: one free cell, tested, then its dependents. Each level
+    // is a function of its own, so that its loop keeps its values in
+    // registers.
     template <int Level>
-    void RunLevel(FreeCells free) {
+    [[gnu::noinline]] void RunLevel(FreeCells free) {
         const OuterParts<Level> part = OuterPartsOf<Level>(free);
         std::int32_t v = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;

@@ -1,0 +1,664 @@
+#include "engine/fast_search.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <tuple>
+#include <utility>
+
+// The enumeration below needs popcnt, lzcnt, tzcnt and pext; FastSearchFits
+// asks the processor for them before any of it runs.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("popcnt,lzcnt,bmi,bmi2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("popcnt,lzcnt,bmi,bmi2")
+#endif
+
+namespace zanthe {
+
+namespace {
+
+#define ZANTHE_INLINE [[gnu::always_inline]] inline
+
+// unwindLevel beyond the outermost level: every loop ends at once. Used when
+// a hook ends the run.
+constexpr std::int32_t kAbandonRun = kLevelCount;
+
+// The values of the free cells chosen so far, indexed by level.
+using FreeCells = std::array<std::int32_t, kLevelCount>;
+
+// Levels from this one down to 0 try all values of their loop cell at once.
+constexpr int kFirstFastLevel = 2;
+
+// ---------------------------------------------------------------------------
+// Sets of values 1 ... 64 as one word: bit v - 1 stands for value v.
+
+using ValueSet = std::uint64_t;
+
+constexpr ValueSet kLowHalf = 0xFFFF'FFFF;  // values 1 ... 32
+constexpr ValueSet kEvenBits = 0x5555'5555'5555'5555;
+constexpr ValueSet kOddBits = ~kEvenBits;
+
+ZANTHE_INLINE ValueSet ValueBit(std::int32_t v) { return ValueSet{1} << (v - 1); }
+
+// The values lo ... hi, both included; 1 <= lo and hi <= 64.
+ZANTHE_INLINE ValueSet ValuesBetween(std::int32_t lo, std::int32_t hi) {
+    if (hi < lo) return 0;
+    return (~ValueSet{0} >> (64 - (hi - lo + 1))) << (lo - 1);
+}
+
+// set >> s for s >= 0 and set << -s for s < 0; empty when every bit leaves.
+ZANTHE_INLINE ValueSet ShiftDown(ValueSet set, std::int32_t s) {
+    const ValueSet shifted = s >= 0 ? set >> (s & 63) : set << (-s & 63);
+    return static_cast<std::uint32_t>(s + 63) < 127u ? shifted : 0;
+}
+
+// The loops of levels 6 to 0 run 1, 64, 2, 63, ..., 32, 33 (from wherever
+// they start): the low half upwards and the high half downwards, in turn.
+
+// The first value of a non-empty set in loop order.
+ZANTHE_INLINE std::int32_t FirstInLoopOrder(ValueSet set) {
+    const int low = std::countr_zero(set & kLowHalf);    // value low + 1, 64 when none
+    const int high = std::countl_zero(set & ~kLowHalf);  // value 64 - high, 64 when none
+    return low <= high ? low + 1 : 64 - high;
+}
+
+// The last value of a non-empty set in loop order.
+ZANTHE_INLINE std::int32_t LastInLoopOrder(ValueSet set) {
+    const int low = std::countl_zero(set & kLowHalf);    // value 64 - low
+    const int high = std::countr_zero(set & ~kLowHalf);  // value high + 1
+    return high > low ? 64 - low : high + 1;
+}
+
+// The values that come after v in loop order.
+ZANTHE_INLINE ValueSet AfterInLoopOrder(std::int32_t v) {
+    return v < kLastLoopValue ? ValuesBetween(v + 1, 65 - v) : ValuesBetween(66 - v, v - 1);
+}
+
+// ---------------------------------------------------------------------------
+// How the cells of a level pair up. Every level places its cells in
+// complement pairs: the loop cell with its first dependent, and each further
+// dependent either opens a pair or closes the one an earlier dependent
+// opened. So the values held by outer levels are closed under v -> 65 - v,
+// and a value is free and within the limits exactly when its complement is.
+
+constexpr int kLoopCellPosition = -1;  // the loop cell, placed before dependent 0
+constexpr int kOpensPair = -2;
+
+constexpr bool Complements(const CellFormula& a, const CellFormula& b) {
+    if (a.constant + b.constant != kComplementSum) return false;
+    for (int i = 0; i < kLevelCount; ++i)
+        if (a.coefficient[i] + b.coefficient[i] != 0) return false;
+    return true;
+}
+
+constexpr bool ComplementsLoopCell(const CellFormula& f) {
+    if (f.constant != kComplementSum) return false;
+    for (int lvl = 0; lvl < kLevelCount; ++lvl)
+        if (f.CoefficientOfLevel(lvl) != (lvl == f.level ? -1 : 0)) return false;
+    return true;
+}
+
+// For each dependent of the level: the position of the cell it complements
+// (kLoopCellPosition or an earlier dependent), or kOpensPair.
+template <int Level>
+constexpr auto PartnersOf() {
+    constexpr auto deps = DependentsOf<Level>();
+    std::array<int, deps.size()> partner{};
+    for (std::size_t j = 0; j < deps.size(); ++j) {
+        partner[j] = ComplementsLoopCell(deps[j]) ? kLoopCellPosition : kOpensPair;
+        for (std::size_t i = 0; i < j; ++i)
+            if (Complements(deps[i], deps[j])) partner[j] = static_cast<int>(i);
+    }
+    return partner;
+}
+
+template <int Level>
+constexpr bool PairsCompletely() {
+    constexpr auto partner = PartnersOf<Level>();
+    if (partner.empty() || partner[0] != kLoopCellPosition) return false;
+    for (std::size_t j = 1; j < partner.size(); ++j) {
+        if (partner[j] == kLoopCellPosition) return false;
+        if (partner[j] != kOpensPair) continue;
+        int closers = 0;
+        for (std::size_t k = j + 1; k < partner.size(); ++k) closers += partner[k] == static_cast<int>(j);
+        if (closers != 1) return false;
+    }
+    return true;
+}
+
+static_assert(PairsCompletely<7>() && PairsCompletely<6>() && PairsCompletely<5>() && PairsCompletely<4>() &&
+              PairsCompletely<3>() && PairsCompletely<2>() && PairsCompletely<1>() && PairsCompletely<0>());
+
+// Two pairs of one candidate clash when they share a value class {v, 65 - v}:
+// their opening cells are equal, or add up to 65 (crossed). The candidate is
+// then refused at the first cell that repeats a value placed before it.
+struct Clash {
+    int earlier;   // position of the opening cell of the earlier pair
+    int later;     // position of the opening cell of the later pair
+    bool crossed;  // opening cells add up to 65 rather than being equal
+    int refusedAt; // the dependent at which the candidate is refused
+};
+
+template <int Level>
+constexpr int CloserOf(int opener) {
+    constexpr auto partner = PartnersOf<Level>();
+    for (std::size_t k = 0; k < partner.size(); ++k)
+        if (partner[k] == opener) return static_cast<int>(k);
+    return -1;
+}
+
+template <int Level>
+constexpr int PairCount() {
+    int n = 1;
+    for (int p : PartnersOf<Level>()) n += p == kOpensPair;
+    return n;
+}
+
+template <int Level>
+constexpr auto ClashesOf() {
+    constexpr auto partner = PartnersOf<Level>();
+    std::array<int, PairCount<Level>()> opener{};
+    int pairs = 0;
+    opener[pairs++] = kLoopCellPosition;
+    for (std::size_t j = 0; j < partner.size(); ++j)
+        if (partner[j] == kOpensPair) opener[pairs++] = static_cast<int>(j);
+    std::array<Clash, PairCount<Level>() * (PairCount<Level>() - 1)> clash{};
+    int n = 0;
+    for (int b = 1; b < pairs; ++b) {
+        for (int a = 0; a < b; ++a) {
+            const int q = opener[a], p = opener[b];
+            const int qClose = CloserOf<Level>(q), pClose = CloserOf<Level>(p);
+            clash[n++] = {q, p, false, p};
+            clash[n++] = {q, p, true, std::min(std::max(p, qClose), pClose)};
+        }
+    }
+    return clash;
+}
+
+template <int Level>
+constexpr bool HasDoubledLoopCell() {
+    for (const CellFormula& f : DependentsOf<Level>()) {
+        const int c = f.CoefficientOfLevel(Level);
+        if (c == 2 || c == -2) return true;
+    }
+    return false;
+}
+
+template <int Level>
+constexpr bool LoopCellEntersByOneOrTwo() {
+    for (const CellFormula& f : DependentsOf<Level>()) {
+        const int c = f.CoefficientOfLevel(Level);
+        if (c != 1 && c != -1 && c != 2 && c != -2) return false;
+    }
+    return true;
+}
+
+static_assert(LoopCellEntersByOneOrTwo<2>() && LoopCellEntersByOneOrTwo<1>() && LoopCellEntersByOneOrTwo<0>());
+
+// The loop values v that solve D * v = rhs, as a set: one value or none, or
+// all of them when D and rhs are both 0.
+template <int D>
+ZANTHE_INLINE ValueSet SolutionOf(std::int32_t rhs) {
+    if constexpr (D == 0) {
+        return rhs == 0 ? ~ValueSet{0} : 0;
+    } else if constexpr (D < 0) {
+        return SolutionOf<-D>(-rhs);
+    } else {
+        const std::int32_t v = rhs / D;
+        const bool whole = rhs % D == 0 && static_cast<std::uint32_t>(v - 1) < 64u;
+        return ValueSet{whole} << ((v - 1) & 63);
+    }
+}
+
+// The free values within the limits, and the same set taken at its even and
+// odd positions, for the cells whose loop coefficient is 2 or -2.
+struct Allowed {
+    ValueSet values;
+    ValueSet even;  // bit i: value 2i + 1
+    ValueSet odd;   // bit i: value 2i + 2
+};
+
+// The candidates of one loop, or of the part of it after a solution step:
+// which of them place each cell.
+template <int Level>
+struct Segment {
+    static constexpr int kCount = static_cast<int>(DependentCount(Level));
+    // [0]: loop values that are free; [j + 1]: candidates that place
+    // dependent j. Entries from `depth` on are empty and not stored.
+    std::array<ValueSet, kCount + 1> reached;
+    int depth;
+    ValueSet survivors;  // candidates that place every cell
+    std::int32_t current;                     // the candidate whose deeper levels run
+    std::array<std::int32_t, kCount> values;  // its dependents
+    bool restCounted;  // the marks of the candidates after `current` are counted
+};
+
+class FastEnumerator {
+public:
+    FastEnumerator(SearchState& state, SearchHooks& hooks)
+        : s_(state), hooks_(hooks), pool_(state.valuePool.Entries()), poolFirst_(state.valuePool.First()),
+          marks_(state.counters.marks) {
+        RefreshLimits();
+    }
+
+    bool Run() {
+        RunOuterLevel();
+        s_.counters.marks = marks_;
+        const bool abandoned = unwindLevel_ == kAbandonRun;
+        s_.unwindLevel = 0;
+        return !abandoned;
+    }
+
+private:
+    template <int Level>
+    static constexpr auto kDependents = DependentsOf<Level>();
+    template <int Level>
+    static constexpr auto kPartners = PartnersOf<Level>();
+    template <int Level>
+    static constexpr auto kClashes = ClashesOf<Level>();
+    template <int Level>
+    static constexpr int kCount = Segment<Level>::kCount;
+
+    template <int Level>
+    using Parts = std::array<std::int32_t, kDependents<Level>.size()>;
+
+    void RefreshLimits() {
+        low_ = s_.lowBound;
+        const std::int64_t span = std::int64_t{s_.highBound} - s_.lowBound - 1;
+        span_ = static_cast<std::uint64_t>(span > 0 ? span : 0);
+        const std::int32_t first = std::max(s_.lowBound + 1, 1);
+        const std::int32_t last = std::min(s_.highBound - 1, 64);
+        inRange_ = ValuesBetween(first, last);
+    }
+
+    // The part of each dependent's formula of Level that the free cells of
+    // the levels above Above fix.
+    template <int Level, int Above>
+    static Parts<Level> PartsAbove(const FreeCells& free) {
+        Parts<Level> part{};
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            std::int32_t sum = kDependents<Level>[i].constant;
+            for (int lvl = kOuterLevel; lvl > Above; --lvl)
+                sum += kDependents<Level>[i].CoefficientOfLevel(lvl) * free[lvl];
+            part[i] = sum;
+        }
+        return part;
+    }
+
+    // Adds the term of level Term with value v to parts of Level.
+    template <int Level, int Term>
+    static Parts<Level> WithTerm(const Parts<Level>& base, std::int32_t v) {
+        Parts<Level> part = base;
+        for (std::size_t i = 0; i < part.size(); ++i) part[i] += kDependents<Level>[i].CoefficientOfLevel(Term) * v;
+        return part;
+    }
+
+    ZANTHE_INLINE std::int32_t& PoolEntry(std::int32_t v) const { return pool_[v - poolFirst_]; }
+    ZANTHE_INLINE bool Accepts(std::int32_t w) const {
+        const bool inRange = static_cast<std::uint64_t>(w - low_ - 1) < span_;
+        const std::int64_t index = inRange ? w - poolFirst_ : 0;
+        return inRange & (pool_[index] != 0);
+    }
+
+    // -----------------------------------------------------------------------
+    // Levels 7 to 3, and level 0 when its loop holds a complete cube: one
+    // candidate after another, with the pool's own entries.
+
+    // Places dependent I of the level and, when it is accepted, the ones
+    // after it and then everything deeper; frees it again on the way back.
+    // `taken` gathers the values the level holds, for the deeper levels'
+    // set of free values.
+    template <int Level, std::size_t I>
+    ZANTHE_INLINE void PlaceFrom(const Parts<Level>& part, FreeCells& free, ValueSet freeValues, ValueSet taken) {
+        if constexpr (I == kDependents<Level>.size()) {
+            marks_ += I;
+            Descend<Level>(free, freeValues & ~(taken | ValueBit(free[Level])));
+        } else {
+            constexpr CellFormula f = kDependents<Level>[I];
+            const std::int32_t w = part[I] + f.CoefficientOfLevel(Level) * free[Level];
+            if (!Accepts(w)) {
+                marks_ += I;
+                return;
+            }
+            PoolEntry(w) = 0;
+            s_.cells[f.cell] = w;
+            PlaceFrom<Level, I + 1>(part, free, freeValues, taken | ValueBit(w));
+            PoolEntry(w) = 1;
+        }
+    }
+
+    template <int Level>
+    ZANTHE_INLINE void Descend(FreeCells& free, ValueSet freeValues) {
+        if constexpr (Level > kFirstFastLevel + 1) {
+            RunLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
+        } else if constexpr (Level == kFirstFastLevel + 1) {
+            RunFastLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
+        } else {
+            static_assert(Level == 0);
+            s_.counters.marks = marks_;
+            ++solutionSteps_;
+            if (!RunSolutionStep(s_, hooks_)) s_.unwindLevel = kAbandonRun;
+            unwindLevel_ = s_.unwindLevel;
+            RefreshLimits();
+        }
+    }
+
+    template <int Level>
+    ZANTHE_INLINE bool Unwinding() {
+        if (unwindLevel_ > Level) return true;
+        if (unwindLevel_ != 0) {
+            unwindLevel_ = 0;
+            s_.unwindLevel = 0;
+        }
+        return false;
+    }
+
+    void RunOuterLevel() {
+        constexpr int kLevel = kOuterLevel;
+        FreeCells free{};
+        std::int32_t v = s_.freshStart != 0 ? s_.lowBound + 1 : s_.startValues.c04;
+        for (;;) {
+            s_.cells[kLoopCell[kLevel]] = v;
+            free[kLevel] = v;
+            PoolEntry(v) = 0;
+            ++marks_;
+            PlaceFrom<kLevel, 0>(PartsAbove<kLevel, kLevel>(free), free, ~ValueSet{0}, 0);
+            PoolEntry(v) = 1;
+
+            if (Unwinding<kLevel>() || v >= 32) return;
+            ++v;
+        }
+    }
+
+    template <int Level>
+    std::int32_t FirstValue() {
+        if constexpr (Level >= 3) {
+            if (s_.freshStart == 0) {
+                const StartValues& start = s_.startValues;
+                if constexpr (Level == 6) return start.c11;
+                if constexpr (Level == 5) return start.c10;
+                if constexpr (Level == 4) return start.c14;
+                if constexpr (Level == 3) return start.c09;
+            }
+        }
+        return s_.lowBound + 1;
+    }
+
+    template <int Level>
+    ZANTHE_INLINE bool LoopCellPasses(std::int32_t v, const FreeCells& free) const {
+        if constexpr (Level == 3) {
+            if (v <= free[4]) return false;  // c09 must exceed c14
+        }
+        return PoolEntry(v) != 0;
+    }
+
+    template <int Level>
+    void RunLevel(FreeCells free, const Parts<Level>& part, ValueSet freeValues) {
+        std::int32_t v = FirstValue<Level>();
+        if constexpr (Level == 3) s_.freshStart = 1;
+        for (;;) {
+            s_.cells[kLoopCell[Level]] = v;
+            free[Level] = v;
+            if (LoopCellPasses<Level>(v, free)) {
+                PoolEntry(v) = 0;
+                ++marks_;
+                if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free, freeValues, 0);
+                PoolEntry(v) = 1;
+            }
+            if (Unwinding<Level>() || v == kLastLoopValue) return;
+            v = NextLoopValue(v);
+        }
+    }
+
+    template <int Level>
+    bool ContinueAfterWorkingDisplay() {
+        if constexpr (Level == 5 || Level == 4) {
+            ++s_.counters.workingDisplays;
+            s_.counters.marks = marks_;
+            hooks_.ShowWorkingValues();
+            if (!hooks_.PumpEvents()) {
+                unwindLevel_ = s_.unwindLevel = kAbandonRun;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // -----------------------------------------------------------------------
+    // Levels 2 to 0: all candidates of a loop at once.
+
+    // The candidates v for which dependent J, of value parts[J] + c * v,
+    // is free and within the limits.
+    template <int Level, int J>
+    ZANTHE_INLINE static ValueSet Takes(std::int32_t part, const Allowed& allowed) {
+        constexpr int c = kDependents<Level>[J].CoefficientOfLevel(Level);
+        // A negative coefficient looks at the complement 65 - w instead,
+        // which is allowed exactly when w is.
+        constexpr bool negative = c < 0;
+        const std::int32_t q = negative ? kComplementSum - part : part;
+        if constexpr (c == 1 || c == -1) {
+            return ShiftDown(allowed.values, q);
+        } else {
+            // w = q + 2v: bit v - 1 of the result is bit q + 2v - 1 of the
+            // allowed values, which lies among the even positions when q is
+            // odd and among the odd ones when q is even.
+            return ShiftDown(q & 1 ? allowed.even : allowed.odd, (q + 1) >> 1);
+        }
+    }
+
+    // The opening cell of a pair as part + c * v.
+    template <int Level, int Position>
+    ZANTHE_INLINE static std::int32_t PartOf(const Parts<Level>& parts) {
+        if constexpr (Position == kLoopCellPosition) return 0;
+        else return parts[Position];
+    }
+    template <int Level, int Position>
+    static constexpr int CoefficientOf() {
+        if constexpr (Position == kLoopCellPosition) return 1;
+        else return kDependents<Level>[Position].CoefficientOfLevel(Level);
+    }
+
+    // The candidates refused at dependent J because two of their own pairs
+    // clash.
+    template <int Level, int J, std::size_t E>
+    ZANTHE_INLINE static ValueSet ClashAt(const Parts<Level>& parts) {
+        constexpr Clash clash = kClashes<Level>[E];
+        if constexpr (clash.refusedAt != J) {
+            return 0;
+        } else {
+            constexpr int ce = CoefficientOf<Level, clash.earlier>();
+            constexpr int cl = CoefficientOf<Level, clash.later>();
+            const std::int32_t pe = PartOf<Level, clash.earlier>(parts);
+            const std::int32_t pl = PartOf<Level, clash.later>(parts);
+            if constexpr (clash.crossed)
+                return SolutionOf<ce + cl>(kComplementSum - pe - pl);
+            else
+                return SolutionOf<cl - ce>(pe - pl);
+        }
+    }
+
+    template <int Level, int J>
+    ZANTHE_INLINE static ValueSet ClashesAt(const Parts<Level>& parts) {
+        return [&]<std::size_t... E>(std::index_sequence<E...>) {
+            return (ValueSet{0} | ... | ClashAt<Level, J, E>(parts));
+        }(std::make_index_sequence<kClashes<Level>.size()>{});
+    }
+
+    // Dependents J, J + 1, ... for the candidates in `reached`, which have
+    // placed dependents 0 ... J - 1; returns the marks of all of them. Each
+    // dependent is written as the last candidate in loop order that places
+    // it leaves it.
+    template <int Level, int J>
+    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<Level>& seg, const Parts<Level>& parts, const Allowed& allowed,
+                                             ValueSet reached, std::uint64_t marks) {
+        if constexpr (J == kCount<Level>) {
+            seg.survivors = reached;
+            seg.depth = J + 1;
+            return marks;
+        } else {
+            constexpr CellFormula f = kDependents<Level>[J];
+            if constexpr (kPartners<Level>[J] == kOpensPair)
+                reached &= Takes<Level, J>(parts[J], allowed);
+            else if constexpr (kPartners<Level>[J] == kLoopCellPosition)
+                reached &= allowed.values;
+            reached &= ~ClashesAt<Level, J>(parts);
+            if (reached == 0) {
+                seg.survivors = 0;
+                seg.depth = J + 1;
+                return marks;
+            }
+            seg.reached[J + 1] = reached;
+            marks += static_cast<std::uint64_t>(std::popcount(reached));
+            s_.cells[f.cell] = parts[J] + f.CoefficientOfLevel(Level) * LastInLoopOrder(reached);
+            return EvaluateFrom<Level, J + 1>(seg, parts, allowed, reached, marks);
+        }
+    }
+
+    // Tests the loop values in `loopValues` against the pool's free values,
+    // leaves the cells as the per-candidate order would, and returns the
+    // marks it makes for them. The loop cell ends at the loop's last value;
+    // a dependent that no candidate places keeps its value.
+    template <int Level>
+    ZANTHE_INLINE std::uint64_t Evaluate(Segment<Level>& seg, const Parts<Level>& parts, ValueSet freeValues,
+                                         ValueSet loopValues) {
+        s_.cells[kLoopCell[Level]] = kLastLoopValue;
+        const ValueSet loopFree = freeValues & loopValues;
+        seg.reached[0] = loopFree;
+        if (loopFree == 0) {
+            seg.survivors = 0;
+            seg.depth = 0;
+            return 0;
+        }
+        Allowed allowed{freeValues & inRange_, 0, 0};
+        if constexpr (HasDoubledLoopCell<Level>()) {
+            allowed.even = _pext_u64(allowed.values, kEvenBits);
+            allowed.odd = _pext_u64(allowed.values, kOddBits);
+        }
+        return EvaluateFrom<Level, 0>(seg, parts, allowed, loopFree,
+                                      static_cast<std::uint64_t>(std::popcount(loopFree)));
+    }
+
+    template <int Level>
+    Segment<Level>*& SegmentOf() {
+        return std::get<Level - 1>(segments_);
+    }
+
+    // Levels 2 and 1: the candidates that place all their cells go deeper
+    // one by one, in loop order. A solution step below may narrow the
+    // limits: the rest of the loop is then tested afresh.
+    template <int Level>
+    void RunFastLevel(FreeCells& free, const Parts<Level>& parts, ValueSet freeValues) {
+        const Parts<Level - 1> childBase = PartsAbove<Level - 1, Level>(free);
+        Segment<Level> seg;
+        SegmentOf<Level>() = &seg;
+        ValueSet loopValues = inRange_;  // lowBound + 1 ... 65 - (lowBound + 1)
+        marks_ += Evaluate<Level>(seg, parts, freeValues, loopValues);
+        seg.restCounted = true;
+        ValueSet survivors = seg.survivors;
+        while (survivors != 0) {
+            const std::int32_t v = FirstInLoopOrder(survivors);
+            survivors &= ~ValueBit(v);
+            free[Level] = v;
+            seg.current = v;
+            ValueSet taken = ValueBit(v);
+            for (std::size_t j = 0; j < seg.values.size(); ++j) {
+                seg.values[j] = parts[j] + kDependents<Level>[j].CoefficientOfLevel(Level) * v;
+                taken |= ValueBit(seg.values[j]);
+            }
+            const std::uint64_t steps = solutionSteps_;
+            const Parts<Level - 1> childParts = WithTerm<Level - 1, Level>(childBase, v);
+            if constexpr (Level > 1)
+                RunFastLevel<Level - 1>(free, childParts, freeValues & ~taken);
+            else
+                RunFastLevelZero(free, childParts, freeValues & ~taken);
+            if (solutionSteps_ != steps) {
+                if (Unwinding<Level>()) return;
+                loopValues &= AfterInLoopOrder(v);
+                marks_ += Evaluate<Level>(seg, parts, freeValues, loopValues);
+                seg.restCounted = true;
+                survivors = seg.survivors;
+            }
+        }
+    }
+
+    // Level 0: counted and left at once unless one candidate completes a
+    // cube; then the loop runs candidate by candidate with the real pool.
+    void RunFastLevelZero(FreeCells& free, const Parts<0>& parts, ValueSet freeValues) {
+        Segment<0> seg;
+        const std::uint64_t marks = Evaluate<0>(seg, parts, freeValues, inRange_);
+        if (seg.survivors == 0) {
+            marks_ += marks;
+            return;
+        }
+        Settle<kFirstFastLevel>();
+        RunLevel<0>(free, parts, freeValues);
+        Unsettle<kFirstFastLevel>();
+    }
+
+    // Before a solution step: the counters, cells and pool as the
+    // per-candidate order has them, for each fast level above level 0 and
+    // its current candidate.
+    template <int Level>
+    void Settle() {
+        Segment<Level>& seg = *SegmentOf<Level>();
+        if (seg.restCounted) {
+            const ValueSet after = AfterInLoopOrder(seg.current);
+            for (int i = 0; i < seg.depth; ++i)
+                marks_ -= static_cast<std::uint64_t>(std::popcount(seg.reached[i] & after));
+            seg.restCounted = false;
+        }
+        s_.cells[kLoopCell[Level]] = seg.current;
+        PoolEntry(seg.current) = 0;
+        for (std::size_t j = 0; j < seg.values.size(); ++j) {
+            s_.cells[kDependents<Level>[j].cell] = seg.values[j];
+            PoolEntry(seg.values[j]) = 0;
+        }
+        if constexpr (Level > 1) Settle<Level - 1>();
+    }
+
+    template <int Level>
+    void Unsettle() {
+        const Segment<Level>& seg = *SegmentOf<Level>();
+        PoolEntry(seg.current) = 1;
+        for (std::int32_t w : seg.values) PoolEntry(w) = 1;
+        if constexpr (Level > 1) Unsettle<Level - 1>();
+    }
+
+    SearchState& s_;
+    SearchHooks& hooks_;
+    std::int32_t* const pool_;       // the value pool's entries
+    const std::int64_t poolFirst_;   // the value of the first entry
+    std::int64_t low_ = 0;           // lowBound
+    std::uint64_t span_ = 0;         // highBound - lowBound - 1, at least 0
+    ValueSet inRange_ = 0;           // the values strictly between the limits
+    std::int64_t unwindLevel_ = 0;   // unwindLevel
+    std::uint64_t marks_;            // counters.marks
+    std::uint64_t solutionSteps_ = 0;  // solution steps run so far
+    std::tuple<Segment<1>*, Segment<2>*> segments_{};  // the fast levels' current loops
+};
+
+}  // namespace
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool FastSearchFits(const SearchState& state) {
+    static const bool processorFits = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt") &&
+                                      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    return processorFits && state.valuePool.First() >= 0 && state.valuePool.Last() <= 65;
+}
+
+bool RunFastSearch(SearchState& state, SearchHooks& hooks) {
+    if (!FastSearchFits(state)) return RunSearch(state, hooks);
+    return FastEnumerator(state, hooks).Run();
+}
+
+}  // namespace zanthe

@@ -1,0 +1,22 @@
+// A second enumeration that tries all values of the loop cell of each inner
+// level at once, with the free values of the pool held as one machine word.
+#pragma once
+
+#include "engine/search.h"
+
+namespace zanthe {
+
+// Whether the fast enumeration can run the state: every value the pool can
+// index lies in 0 ... 65 (upper bounds up to 64), and the processor has the
+// bit instructions it relies on. RunFastSearch runs other states with
+// RunSearch.
+bool FastSearchFits(const SearchState& state);
+
+// The same enumeration as RunSearch, with the same contract and the same
+// effects: the same solutions in the same order, the same hook calls, the
+// same counters and the same cells and pool at every hook call. Levels 2, 1
+// and 0 test all values of their loop cell together; a level-0 loop that
+// holds a complete cube is run candidate by candidate with the real pool.
+bool RunFastSearch(SearchState& state, SearchHooks& hooks);
+
+}  // namespace zanthe
