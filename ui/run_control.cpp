@@ -1,6 +1,8 @@
 // Run control: "start" runs a whole search inside its click handler, "stop"
 // and the close request offer to end the program, "default values" fills
 // the marked boxes.
+#include <chrono>
+
 #include "engine/number_text.h"
 #include "engine/search.h"
 #include "ui/form1.h"
@@ -10,10 +12,12 @@
 
 namespace zanthe::ui {
 
-// How the search reaches the window. The working display is asked for far
-// more often than a screen can show it, so its boxes are written only when
-// the window is about to be seen: before a pass of the event pump, before
-// a solution is reported and when the run ends.
+// How the search reaches the window. The working display is asked for some
+// twenty thousand times a second, far more often than a screen shows a new
+// picture, and every change costs a repaint; so its boxes are written with
+// the latest values only when a pass of the event pump comes at least a
+// frame after the last writing, before a solution is reported, and when
+// the run ends.
 class Form1::RunHooks final : public SearchHooks {
 public:
     explicit RunHooks(Form1& form) : form_(form) {}
@@ -22,7 +26,7 @@ public:
     void ShowWorkingValues() override { workingValuesDue_ = true; }
     bool PumpEvents() override {
         if (!form_.pump_.PassDue()) return true;
-        WriteWorkingValues();
+        if (Clock::now() - lastWriting_ >= kFrame) WriteWorkingValues();
         return form_.PumpEvents();
     }
     void ShowStopTime() override { form_.ShowStopTime(); }
@@ -36,11 +40,16 @@ public:
         if (!workingValuesDue_) return;
         form_.ShowWorkingValues();
         workingValuesDue_ = false;
+        lastWriting_ = Clock::now();
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kFrame{16};
+
     Form1& form_;
     bool workingValuesDue_ = false;
+    Clock::time_point lastWriting_{};
 };
 
 void Form1::Command1_Click() {

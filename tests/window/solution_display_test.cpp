@@ -3,6 +3,7 @@
 // three answers, and the working display in the first-layer grid.
 #include <QtTest>
 #include <memory>
+#include <set>
 
 #include "engine/cube_model.h"
 #include "scripted_desktop.h"
@@ -202,25 +203,41 @@ private slots:
         QCOMPARE(atSummary, shown);
     }
 
-    // Whenever the window handles events during a run, the working display
-    // shows the cells' current values.
+    // During a run the working display follows the loops, holding values of
+    // the range and never c09; when the run ends it shows the cells' last
+    // values.
     void workingDisplayFollowsTheLoops() {
         RunInputs inputs;
         inputs.upperBound = "50";
         Enter(*form_, inputs);
-        int looks = 0;
+        std::set<QString> seen;
         QTimer timer;
         timer.setInterval(5);
         connect(&timer, &QTimer::timeout, this, [&] {
-            const zanthe::SearchState& state = form_->State();
-            if (state.counters.workingDisplays == 0) return;
-            for (int k : {4, 11, 10, 14}) QCOMPARE(Text7(*form_, k)->text(), QString::number(state.cells[k]));
+            QString display;
+            for (int k : {4, 11, 10, 14}) {
+                const QString text = Text7(*form_, k)->text();
+                if (form_->State().counters.workingDisplays > 0 && !text.isEmpty()) {
+                    QVERIFY(text.toInt() >= 14 && text.toInt() <= 51);
+                }
+                display += text + " ";
+            }
             QCOMPARE(Text7(*form_, 9)->text(), QString());
-            ++looks;
+            seen.insert(display);
         });
+        std::array<QString, 17> atSummary;
+        desktop_->answer = [&](const Message&) {
+            for (int k = 1; k <= 16; ++k) atSummary[k] = Text7(*form_, k)->text();
+            return Answer::ok;
+        };
         AtFirstPass(*form_, [&] { timer.start(); });
         Click(*form_, "Command1");
-        QVERIFY2(looks >= 3, qPrintable(QString::number(looks)));
+        QVERIFY2(seen.size() >= 3, qPrintable(QString::number(seen.size())));
+        const zanthe::SearchState& state = form_->State();
+        for (int k = 1; k <= 16; ++k) {
+            const bool working = k == 4 || k == 11 || k == 10 || k == 14;
+            QCOMPARE(atSummary[k], working ? QString::number(state.cells[k]) : QString());
+        }
     }
 
 private:

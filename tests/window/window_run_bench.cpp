@@ -1,0 +1,133 @@
+// Runs the window's defaults (U = 64, reduction on, no start values) once
+// headless and once through the real window, and prints both run times
+// (wall clock, and the processor time of the process, which other load on
+// the machine disturbs less) and the largest gap between two passes of the
+// event pump during the window's run, with the gaps above 20 ms and when
+// they came. Message boxes are answered with their first button.
+//
+//   window_run_bench [REPEATS]     (QT_QPA_PLATFORM picks offscreen or xcb)
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "engine/search.h"
+#include "ui/desktop.h"
+#include "ui/form1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+struct Figures {
+    double seconds;
+    double processorSeconds;
+};
+
+class ReduceOnly final : public zanthe::SearchHooks {
+public:
+    bool ReduceUpperBound() override { return true; }
+};
+
+Figures HeadlessRun() {
+    zanthe::SearchState state;
+    zanthe::PrepareSearchState(state, 64, nullptr);
+    ReduceOnly hooks;
+    const Clock::time_point start = Clock::now();
+    const double processorStart = ProcessorSeconds();
+    zanthe::RunSearch(state, hooks);
+    return {SecondsSince(start), ProcessorSeconds() - processorStart};
+}
+
+// Answers every box at once; the summary ends the measurement of gaps.
+class AnsweringDesktop final : public zanthe::ui::Desktop {
+public:
+    std::function<void()> onSummary;
+    QString summary;
+
+    zanthe::ui::Answer ShowMessage(QWidget&, const zanthe::ui::Message& m) override {
+        if (m.prompt.startsWith("computation terminated")) {
+            summary = m.prompt;
+            onSummary();
+        }
+        return m.buttons == zanthe::ui::MessageButtons::ok ? zanthe::ui::Answer::ok : zanthe::ui::Answer::yes;
+    }
+    void EndProgram() override { std::_Exit(EXIT_FAILURE); }
+};
+
+struct WindowFigures : Figures {
+    double largestGapMs;
+    long firings;
+    std::vector<std::pair<double, double>> longGaps;  // (seconds into the run, gap in ms)
+};
+
+// A 1 ms timer fires at every pass of the event pump that finds it due, so
+// the largest interval between two of its firings is the longest the window
+// went without handling its input.
+WindowFigures WindowRun(AnsweringDesktop& desktop) {
+    zanthe::ui::Form1 form(desktop);
+    form.show();
+    QApplication::processEvents();
+
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    WindowFigures figures{};
+    const Clock::time_point start = Clock::now();
+    Clock::time_point lastTick;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        if (figures.firings++ > 0) {
+            const double gapMs = std::chrono::duration<double, std::milli>(now - lastTick).count();
+            figures.largestGapMs = std::max(figures.largestGapMs, gapMs);
+            if (gapMs > 20) figures.longGaps.emplace_back(std::chrono::duration<double>(now - start).count(), gapMs);
+        }
+        lastTick = now;
+    });
+    desktop.onSummary = [&] { ticker.stop(); };
+    QTimer::singleShot(0, &form, [&] { ticker.start(); });
+
+    const double processorStart = ProcessorSeconds();
+    form.findChild<QPushButton*>("Command1")->click();
+    figures.seconds = SecondsSince(start);
+    figures.processorSeconds = ProcessorSeconds() - processorStart;
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    std::printf("platform %s, %d repeat(s)\n", qPrintable(QGuiApplication::platformName()), repeats);
+    Figures headless{1e9, 1e9}, window{1e9, 1e9};
+    double gap = 0;
+    for (int i = 0; i < repeats; ++i) {
+        const Figures h = HeadlessRun();
+        std::printf("headless  %8.3f s  (processor %8.3f s)\n", h.seconds, h.processorSeconds);
+        std::fflush(stdout);
+        AnsweringDesktop desktop;
+        const WindowFigures w = WindowRun(desktop);
+        std::printf("window    %8.3f s  (processor %8.3f s)  largest gap between passes %6.2f ms  %ld timer firings  %s\n",
+                    w.seconds, w.processorSeconds, w.largestGapMs, w.firings,
+                    qPrintable(desktop.summary.split('\n').value(1)));
+        for (auto [at, ms] : w.longGaps) std::printf("          gap of %.1f ms at %.3f s\n", ms, at);
+        std::fflush(stdout);
+        headless = {std::min(headless.seconds, h.seconds), std::min(headless.processorSeconds, h.processorSeconds)};
+        window = {std::min(window.seconds, w.seconds), std::min(window.processorSeconds, w.processorSeconds)};
+        gap = std::max(gap, w.largestGapMs);
+    }
+    std::printf("best of %d: headless %.3f s, window %.3f s, window/headless %.4f (processor time %.4f), "
+                "largest gap %.2f ms\n",
+                repeats, headless.seconds, window.seconds, window.seconds / headless.seconds,
+                window.processorSeconds / headless.processorSeconds, gap);
+}
