@@ -1,0 +1,220 @@
+// The fast enumeration against the per-candidate one: both run the same
+// setups, and everything a hook can see at each call, and the state at the
+// end, must agree.
+#include "engine/fast_search.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/cube_check.h"
+#include "recording_hooks.h"
+
+namespace zanthe {
+namespace {
+
+using testing::kDefaultStart;
+
+// The whole state as a hook sees it.
+struct Snapshot {
+    std::string event;
+    CubeCells cells;
+    std::vector<std::int32_t> pool;
+    std::int32_t lowBound;
+    std::int32_t highBound;
+    std::int32_t solutionCount;
+    std::int32_t freshStart;
+    std::int32_t smallestUpperBound;
+    std::int32_t unwindLevel;
+    std::uint64_t marks;
+    std::uint64_t workingDisplays;
+
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+Snapshot Take(const SearchState& s, std::string event) {
+    Snapshot snap{std::move(event), s.cells, {}, s.lowBound, s.highBound, s.solutionCount, s.freshStart,
+                  s.smallestUpperBound, s.unwindLevel, s.counters.marks, s.counters.workingDisplays};
+    for (std::int32_t v = s.valuePool.First(); v <= s.valuePool.Last(); ++v)
+        snap.pool.push_back(s.valuePool.IsFree(v) ? 1 : 0);
+    return snap;
+}
+
+std::string Describe(const Snapshot& s) {
+    std::ostringstream out;
+    out << s.event << ": limits " << s.lowBound << " " << s.highBound << ", solutions " << s.solutionCount
+        << ", freshStart " << s.freshStart << ", smallest " << s.smallestUpperBound << ", unwind "
+        << s.unwindLevel << ", marks " << s.marks << ", displays " << s.workingDisplays << "\n  cells";
+    for (int k = 1; k <= kCellCount; ++k) out << " " << s.cells[k];
+    out << "\n  pool ";
+    for (std::int32_t e : s.pool) out << e;
+    return out.str();
+}
+
+// How a run is set up and when its hooks end it.
+struct RunSetup {
+    std::int32_t upperBound;
+    bool reduce;
+    std::optional<StartValues> start;
+    int pumpsAllowed = -1;    // the pump that returns false; -1: none does
+    int reportsAllowed = -1;  // the report that returns false; -1: none does
+};
+
+class SnapshotHooks : public SearchHooks {
+public:
+    SnapshotHooks(const SearchState& state, const RunSetup& setup) : state_(state), setup_(setup) {}
+
+    bool ReduceUpperBound() override {
+        trace.push_back(Take(state_, "reduce?"));
+        return setup_.reduce;
+    }
+    void ShowWorkingValues() override { trace.push_back(Take(state_, "working")); }
+    bool PumpEvents() override {
+        trace.push_back(Take(state_, "pump"));
+        return ++pumps_ != setup_.pumpsAllowed;
+    }
+    void ShowStopTime() override { trace.push_back(Take(state_, "stop time")); }
+    bool ReportSolution() override {
+        trace.push_back(Take(state_, "report"));
+        return ++reports_ != setup_.reportsAllowed;
+    }
+
+    std::vector<Snapshot> trace;
+
+private:
+    const SearchState& state_;
+    const RunSetup& setup_;
+    int pumps_ = 0;
+    int reports_ = 0;
+};
+
+using Engine = bool (*)(SearchState&, SearchHooks&);
+
+struct Trace {
+    bool exhausted;
+    std::vector<Snapshot> calls;  // at every hook call, then the state at the end
+};
+
+Trace Record(Engine engine, const RunSetup& setup) {
+    SearchState state;
+    PrepareSearchState(state, setup.upperBound, setup.start ? &*setup.start : nullptr);
+    SnapshotHooks hooks(state, setup);
+    const bool exhausted = engine(state, hooks);
+    hooks.trace.push_back(Take(state, "end"));
+    return {exhausted, std::move(hooks.trace)};
+}
+
+std::string Name(const RunSetup& s) {
+    std::ostringstream out;
+    out << "U=" << s.upperBound << (s.reduce ? " reduce" : " no reduce");
+    if (s.start)
+        out << " start c04=" << s.start->c04 << " c11=" << s.start->c11 << " c10=" << s.start->c10
+            << " c14=" << s.start->c14 << " c09=" << s.start->c09;
+    out << " pumps " << s.pumpsAllowed << " reports " << s.reportsAllowed;
+    return out.str();
+}
+
+// Runs both engines; the per-candidate one is the yardstick. Returns the
+// reference's trace for further checks.
+Trace ExpectSameRun(const RunSetup& setup) {
+    const Trace reference = Record(RunSearch, setup);
+    const Trace fast = Record(RunFastSearch, setup);
+    EXPECT_EQ(fast.exhausted, reference.exhausted) << Name(setup);
+    const std::size_t n = std::min(reference.calls.size(), fast.calls.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (fast.calls[i] != reference.calls[i]) {
+            ADD_FAILURE() << Name(setup) << "\nfirst difference at hook call " << i << " of "
+                          << reference.calls.size() << "\nreference " << Describe(reference.calls[i])
+                          << "\nfast      " << Describe(fast.calls[i]);
+            return reference;
+        }
+    }
+    EXPECT_EQ(fast.calls.size(), reference.calls.size()) << Name(setup);
+    return reference;
+}
+
+std::size_t CountOf(const Trace& t, const std::string& event) {
+    std::size_t n = 0;
+    for (const Snapshot& s : t.calls) n += s.event == event;
+    return n;
+}
+
+TEST(FastSearch, FitsTheBoundsUpToSixtyFour) {
+    for (std::int32_t u : {1, 31, 32, 45, 58, 64, 65, 80}) {
+        SearchState state;
+        PrepareSearchState(state, u, nullptr);
+        EXPECT_EQ(FastSearchFits(state), u <= 64) << "U=" << u;
+    }
+}
+
+// Complete runs without solutions, and bounds below 32 whose limits cross.
+TEST(FastSearch, CompleteRunsAgree) {
+    for (std::int32_t u : {1, 20, 31, 32, 33, 34, 36, 38, 40, 45, 48})
+        for (bool reduce : {false, true}) ExpectSameRun({u, reduce, std::nullopt});
+}
+
+// From the default start values, with and without reduction: the first
+// solutions of each bound with solutions, or as many as 5,000 working
+// displays find.
+TEST(FastSearch, FirstSolutionsFromTheDefaultStartAgree) {
+    for (std::int32_t u = 58; u <= 64; ++u) {
+        for (bool reduce : {false, true}) {
+            const Trace t = ExpectSameRun({u, reduce, kDefaultStart, 5000, 4});
+            EXPECT_GE(CountOf(t, "report"), 1u) << "U=" << u;
+        }
+    }
+}
+
+// A fresh start at U = 64 with reduction unwinds to level 6 after its first
+// solution; a start at c04 = 32 runs down to the smallest bound 58.
+TEST(FastSearch, ReductionRunsAgree) {
+    ExpectSameRun({64, true, std::nullopt, -1, 2});
+    const Trace t = ExpectSameRun({64, true, StartValues{.c04 = 32, .c10 = 1, .c11 = 1, .c14 = 1, .c09 = 1}});
+    EXPECT_GE(CountOf(t, "report"), 2u);
+    EXPECT_EQ(t.calls.back().smallestUpperBound, 58);
+}
+
+// Hooks that end the run: at a working display, at a solution's pump, at a
+// report.
+TEST(FastSearch, RunsEndedByAHookAgree) {
+    ExpectSameRun({64, true, kDefaultStart, 1});
+    ExpectSameRun({64, false, kDefaultStart, 3});   // the pump of the first solution
+    ExpectSameRun({60, true, kDefaultStart, -1, 1});
+    ExpectSameRun({60, false, kDefaultStart, 40});
+}
+
+// Random bounds, start values (also at the pool's ends and beyond 32),
+// reduction on and off; each run ends at a random working display.
+TEST(FastSearch, RandomRunsAgree) {
+    std::mt19937 random(20261215);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const std::int32_t bounds[] = {32, 33, 35, 38, 41, 44, 47, 50, 53, 56, 57, 58, 59, 60, 61, 62, 63, 64, 64, 64};
+    std::size_t solutions = 0;
+    for (int run = 0; run < 160; ++run) {
+        RunSetup setup{bounds[pick(0, std::size(bounds) - 1)], pick(0, 1) == 1, std::nullopt, pick(1, 400)};
+        const std::int32_t low = 64 - setup.upperBound, high = setup.upperBound + 1;
+        auto startValue = [&] {
+            switch (pick(0, 5)) {
+                case 0: return low;
+                case 1: return high;
+                case 2: return low + 1;
+                default: return pick(low, high);
+            }
+        };
+        if (pick(0, 3) != 0) {
+            StartValues start{startValue(), startValue(), startValue(), startValue(), startValue()};
+            if (pick(0, 2) == 0) start.c04 = pick(std::max(low, 25), 32);
+            setup.start = start;
+        }
+        solutions += CountOf(ExpectSameRun(setup), "report");
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(solutions, 0u) << "some runs find solutions";
+}
+
+}  // namespace
+}  // namespace zanthe
