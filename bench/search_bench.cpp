@@ -1,18 +1,25 @@
-// Runs the engine headless on fixed workloads and prints the values marked,
-// the time taken and the time per marked value.
+// Runs both engines headless on fixed workloads, side by side, and prints
+// the values marked, the time taken and the time per marked value; then
+// checks that the two agree on the solutions, the marks, the working
+// displays and the smallest upper bound.
 //
-//   zanthe_bench            all workloads
-//   zanthe_bench NAME...    only the named ones
+//   zanthe_bench [-r N] [NAME...]   the named workloads (all by default),
+//                                   each engine N times (1 by default), the
+//                                   best time shown
+//
+// Exit code 1 when the engines disagree.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "engine/fast_search.h"
 #include "engine/search.h"
 
 namespace {
 
+using zanthe::CubeCells;
 using zanthe::SearchState;
 
 struct Workload {
@@ -28,36 +35,103 @@ constexpr Workload kWorkloads[] = {
     {"u64-defaults", 64, true},
 };
 
-class CountingHooks : public zanthe::SearchHooks {
+struct Engine {
+    const char* name;
+    bool (*run)(SearchState&, zanthe::SearchHooks&);
+};
+
+constexpr Engine kEngines[] = {
+    {"reference", zanthe::RunSearch},
+    {"fast", zanthe::RunFastSearch},
+};
+
+// Keeps each solution's cells, for the comparison of the engines.
+class CollectingHooks : public zanthe::SearchHooks {
 public:
-    explicit CountingHooks(bool reduce) : reduce_(reduce) {}
+    CollectingHooks(const SearchState& state, bool reduce) : state_(state), reduce_(reduce) {}
     bool ReduceUpperBound() override { return reduce_; }
+    bool ReportSolution() override {
+        solutions.push_back(state_.cells);
+        return true;
+    }
+
+    std::vector<CubeCells> solutions;
 
 private:
+    const SearchState& state_;
     bool reduce_;
 };
 
-void Run(const Workload& w) {
+struct Outcome {
+    std::vector<CubeCells> solutions;
+    std::int32_t smallestUpperBound;
+    std::uint64_t marks;
+    std::uint64_t workingDisplays;
+    double seconds;
+};
+
+Outcome RunOnce(const Workload& w, const Engine& engine) {
     SearchState state;
     zanthe::PrepareSearchState(state, w.upperBound, nullptr);
-    CountingHooks hooks(w.reduce);
+    CollectingHooks hooks(state, w.reduce);
     const auto start = std::chrono::steady_clock::now();
-    zanthe::RunSearch(state, hooks);
+    engine.run(state, hooks);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto marks = state.counters.marks;
-    std::printf("%-14s U=%-3d reduce=%-3s solutions=%-4d smallest=%-3d marks=%-12llu %8.3f s %6.3f ns/mark\n",
-                w.name, w.upperBound, w.reduce ? "on" : "off", state.solutionCount, state.smallestUpperBound,
-                static_cast<unsigned long long>(marks), seconds, seconds * 1e9 / static_cast<double>(marks));
-    std::fflush(stdout);
+    return {std::move(hooks.solutions), state.smallestUpperBound, state.counters.marks,
+            state.counters.workingDisplays, seconds};
+}
+
+bool SameResults(const Outcome& a, const Outcome& b) {
+    return a.solutions == b.solutions && a.smallestUpperBound == b.smallestUpperBound && a.marks == b.marks &&
+           a.workingDisplays == b.workingDisplays;
+}
+
+// Runs the workload on both engines; false when they disagree.
+bool Run(const Workload& w, int repeats) {
+    std::vector<Outcome> outcomes;
+    for (const Engine& engine : kEngines) {
+        Outcome best = RunOnce(w, engine);
+        for (int i = 1; i < repeats; ++i) {
+            Outcome again = RunOnce(w, engine);
+            if (!SameResults(again, best)) {
+                std::printf("%s: %s gives different results from one run to the next\n", w.name, engine.name);
+                return false;
+            }
+            if (again.seconds < best.seconds) best.seconds = again.seconds;
+        }
+        std::printf("%-13s %-9s U=%-3d reduce=%-3s solutions=%-3zu smallest=%-3d marks=%-11llu displays=%-9llu "
+                    "%8.3f s %6.3f ns/mark\n",
+                    w.name, engine.name, w.upperBound, w.reduce ? "on" : "off", best.solutions.size(),
+                    best.smallestUpperBound, static_cast<unsigned long long>(best.marks),
+                    static_cast<unsigned long long>(best.workingDisplays), best.seconds,
+                    best.seconds * 1e9 / static_cast<double>(best.marks));
+        std::fflush(stdout);
+        outcomes.push_back(std::move(best));
+    }
+    const bool agree = SameResults(outcomes[0], outcomes[1]);
+    std::printf("%-13s %s, fast engine %.2f times as fast\n", w.name,
+                agree ? "engines agree (solutions, marks, displays, smallest bound)" : "ENGINES DISAGREE",
+                outcomes[0].seconds / outcomes[1].seconds);
+    return agree;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> wanted(argv + 1, argv + argc);
+    int repeats = 1;
+    std::vector<std::string_view> wanted;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-r" && i + 1 < argc)
+            repeats = std::max(1, std::atoi(argv[++i]));
+        else
+            wanted.push_back(arg);
+    }
+    bool agree = true;
     for (const Workload& w : kWorkloads) {
         bool chosen = wanted.empty();
         for (std::string_view name : wanted) chosen |= name == w.name;
-        if (chosen) Run(w);
+        if (chosen) agree &= Run(w, repeats);
     }
+    return agree ? 0 : 1;
 }
