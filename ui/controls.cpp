@@ -202,7 +202,6 @@ TextBox::TextBox(const QWidget& form, const std::string& name) : widget_(FindWid
 CheckBox::CheckBox(const QWidget& form, const std::string& name) : widget_(FindWidget<QCheckBox>(form, name)) {}
 Button::Button(const QWidget& form, const std::string& name) : widget_(FindWidget<QPushButton>(form, name)) {}
 
-QString Label::Caption() const { return widget_->text(); }
 void Label::SetCaption(const QString& text) { widget_->setText(text); }
 
 QString TextBox::Text() const { return widget_->text(); }

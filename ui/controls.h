@@ -81,7 +81,6 @@ public:
     // The label of `form` with the given name.
     Label(const QWidget& form, const std::string& name);
 
-    QString Caption() const;
     void SetCaption(const QString& text);
 
 private:
@@ -108,7 +107,7 @@ private:
 class CheckBox {
 public:
     CheckBox() = default;
-    // The checkbox of `form` with the given name.
+    // The check box of `form` with the given name.
     CheckBox(const QWidget& form, const std::string& name);
 
     // 1 when ticked, 0 when not.
@@ -141,9 +140,7 @@ private:
 template <class Control, int Count>
 class ControlArray {
 public:
-    static constexpr int kCount = Count;
     Control& operator()(int k) { return members_[k - 1]; }
-    const Control& operator()(int k) const { return members_[k - 1]; }
 
 private:
     std::array<Control, Count> members_;
