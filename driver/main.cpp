@@ -10,6 +10,7 @@
 #include "driver/options.h"
 #include "driver/solution_output.h"
 #include "engine/cube_check.h"
+#include "engine/fast_search.h"
 #include "engine/run_summary.h"
 #include "engine/search.h"
 
@@ -72,7 +73,8 @@ private:
         const double seconds = Seconds();
         const auto marks = state_.counters.marks;
         const CubeCells& c = state_.cells;
-        std::fprintf(stderr, "\rc04 %d c11 %d c10 %d c14 %d | %llu values marked, %.3g per second | %.1f s   ", c[4],
+        std::fprintf(stderr,
+                     "\rc04 %d c11 %d c10 %d c14 %d | %llu values marked, %.3g per second | %.1f s   ", c[4],
                      c[11], c[10], c[14], static_cast<unsigned long long>(marks),
                      seconds > 0 ? static_cast<double>(marks) / seconds : 0.0, seconds);
         std::fflush(stderr);
@@ -92,15 +94,19 @@ int Run(const Options& options) {
     SearchState state;
     PrepareSearchState(state, options.upperBound, options.start ? &*options.start : nullptr);
     DriverHooks hooks(options, state);
-    const bool complete = RunSearch(state, hooks);
+    const bool complete = options.referenceEngine ? RunSearch(state, hooks) : RunFastSearch(state, hooks);
     hooks.FinishProgress();
     if (!hooks.FailedCheck().empty()) {
         std::cerr << "zanthe-search: internal error: " << hooks.FailedCheck() << '\n';
         return kExitFailedCheck;
     }
-    const RunView run{options.upperBound,        state.solutionCount, hooks.Smallest(),
-                      state.counters.marks,      state.counters.workingDisplays,
-                      hooks.Seconds(),           complete};
+    const RunView run{options.upperBound,
+                      state.solutionCount,
+                      hooks.Smallest(),
+                      state.counters.marks,
+                      state.counters.workingDisplays,
+                      hooks.Seconds(),
+                      complete};
     std::cout << (options.json ? SummaryJson(run) : SummaryText(run));
     return 0;
 }
@@ -112,12 +118,18 @@ int main(int argc, char** argv) {
     using namespace zanthe::driver;
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
-        case ParsedCommandLine::Action::help: std::cout << HelpText(); return 0;
-        case ParsedCommandLine::Action::version: std::cout << VersionText(); return 0;
+        case ParsedCommandLine::Action::help:
+            std::cout << HelpText();
+            return 0;
+        case ParsedCommandLine::Action::version:
+            std::cout << VersionText();
+            return 0;
         case ParsedCommandLine::Action::error:
-            std::cerr << "zanthe-search: " << parsed.error << "\nTry 'zanthe-search --help' for more information.\n";
+            std::cerr << "zanthe-search: " << parsed.error
+                      << "\nTry 'zanthe-search --help' for more information.\n";
             return kExitBadCommandLine;
-        case ParsedCommandLine::Action::run: break;
+        case ParsedCommandLine::Action::run:
+            break;
     }
     return Run(parsed.options);
 }

@@ -90,7 +90,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             const auto text = value();
             if (!text) return fail(Complaint("--upper-bound", "no input"));
             const TextVerdict verdict = ReadUpperBound(*text, o.upperBound);
-            if (verdict != TextVerdict::accepted) return fail(Complaint("--upper-bound", VerdictMessage(verdict)));
+            if (verdict != TextVerdict::accepted)
+                return fail(Complaint("--upper-bound", VerdictMessage(verdict)));
         } else if (name == "-s" || name == "--start") {
             const auto text = value();
             if (!text) return fail(Complaint("--start", "no input"));
@@ -99,8 +100,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             const auto text = value();
             std::int64_t n = 0;
             const TextVerdict verdict = text ? ReadCount(*text, n) : TextVerdict::noInput;
-            if (verdict != TextVerdict::accepted) return fail(Complaint("--max-solutions", VerdictMessage(verdict)));
+            if (verdict != TextVerdict::accepted)
+                return fail(Complaint("--max-solutions", VerdictMessage(verdict)));
             o.maxSolutions = n;
+        } else if (name == "--engine") {
+            const auto text = value();
+            if (!text || text->empty()) return fail(Complaint("--engine", "no input"));
+            if (*text != "fast" && *text != "reference")
+                return fail(
+                    Complaint("--engine", "is 'fast' or 'reference', not '" + std::string(*text) + "'"));
+            o.referenceEngine = *text == "reference";
         } else if (name == "--no-reduce") {
             if (!setSwitch(o.reduce, false)) return fail(Complaint("--no-reduce", "takes no value"));
         } else if (name == "--json") {
@@ -146,6 +155,11 @@ cube exists. Every line of the cube sums to 130.
                            summary object
   -q, --quiet              print only the summary
       --progress           show a live progress line on standard error
+      --engine=fast|reference
+                           the search engine: 'fast' (the default) tests all
+                           values of an inner loop at once; 'reference' tries
+                           one candidate after another. Both give the same
+                           solutions and counts.
   -h, --help               display this help and exit
       --version            output version information and exit
 

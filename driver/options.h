@@ -18,6 +18,7 @@ struct Options {
     bool json = false;
     bool quiet = false;
     bool progress = false;
+    bool referenceEngine = false;  // the candidate-by-candidate engine instead of the fast one
 };
 
 // What the command line asks for: a run, the help or version text, or an

@@ -28,7 +28,8 @@ std::string SolutionText(const SolutionView& solution, bool showBound) {
 std::string SolutionJson(const SolutionView& solution) {
     const CubeCells full = FilledCube(solution.cells);
     std::string text = "{\"solution\": " + std::to_string(solution.number) +
-                       ", \"smallestUpperBound\": " + std::to_string(solution.smallestUpperBound) + ", \"cells\": [";
+                       ", \"smallestUpperBound\": " + std::to_string(solution.smallestUpperBound) +
+                       ", \"cells\": [";
     for (int k = 1; k <= kCellCount; ++k) {
         if (k > 1) text += ", ";
         text += std::to_string(full[k]);
@@ -55,8 +56,8 @@ std::string SummaryJson(const RunView& run) {
     return "{\"summary\": {\"upperBound\": " + std::to_string(run.upperBound) +
            ", \"solutions\": " + std::to_string(run.solutions) + ", \"smallestUpperBound\": " +
            (run.smallestUpperBound ? std::to_string(*run.smallestUpperBound) : std::string("null")) +
-           ", \"marks\": " + std::to_string(run.marks) + ", \"workingDisplays\": " +
-           std::to_string(run.workingDisplays) + ", \"seconds\": " + seconds +
+           ", \"marks\": " + std::to_string(run.marks) +
+           ", \"workingDisplays\": " + std::to_string(run.workingDisplays) + ", \"seconds\": " + seconds +
            ", \"complete\": " + (run.complete ? "true" : "false") + "}}\n";
 }
 

@@ -26,20 +26,22 @@ TEST_P(CommandLineErrors, NameTheOptionInTheWindowsWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineErrors,
-    ::testing::Values(BadCommandLine{{"-u"}, "--upper-bound: no input"},
-                      BadCommandLine{{"--upper-bound="}, "--upper-bound: no input"},
-                      BadCommandLine{{"-u", "6x"}, "--upper-bound: no cipher"},
-                      BadCommandLine{{"-u", "0"}, "--upper-bound: erroneous number"},
-                      BadCommandLine{{"-u", "1000001"}, "--upper-bound: erroneous number"},
-                      BadCommandLine{{"-s", "13,7,57,20"},
-                                     "--start: five values are needed, c04,c11,c10,c14,c09, separated by commas"},
-                      BadCommandLine{{"-s", "13,,57,20,23"}, "--start c11: no input"},
-                      BadCommandLine{{"-s", "13,7,5-7,20,23"}, "--start c10: no cipher"},
-                      BadCommandLine{{"-u", "58", "-s", "13,7,57,20,60"}, "--start c09: erroneous number"},
-                      BadCommandLine{{"-s", "-,7,57,20,23"}, "--start c04: erroneous number"},
-                      BadCommandLine{{"-n", "0"}, "--max-solutions: erroneous number"},
-                      BadCommandLine{{"--json=yes"}, "--json: takes no value"},
-                      BadCommandLine{{"--threads"}, "unrecognized argument '--threads'"}));
+    ::testing::Values(
+        BadCommandLine{{"-u"}, "--upper-bound: no input"},
+        BadCommandLine{{"--upper-bound="}, "--upper-bound: no input"},
+        BadCommandLine{{"-u", "6x"}, "--upper-bound: no cipher"},
+        BadCommandLine{{"-u", "0"}, "--upper-bound: erroneous number"},
+        BadCommandLine{{"-u", "1000001"}, "--upper-bound: erroneous number"},
+        BadCommandLine{{"-s", "13,7,57,20"},
+                       "--start: five values are needed, c04,c11,c10,c14,c09, separated by commas"},
+        BadCommandLine{{"-s", "13,,57,20,23"}, "--start c11: no input"},
+        BadCommandLine{{"-s", "13,7,5-7,20,23"}, "--start c10: no cipher"},
+        BadCommandLine{{"-u", "58", "-s", "13,7,57,20,60"}, "--start c09: erroneous number"},
+        BadCommandLine{{"-s", "-,7,57,20,23"}, "--start c04: erroneous number"},
+        BadCommandLine{{"-n", "0"}, "--max-solutions: erroneous number"},
+        BadCommandLine{{"--json=yes"}, "--json: takes no value"},
+        BadCommandLine{{"--engine", "quick"}, "--engine: is 'fast' or 'reference', not 'quick'"},
+        BadCommandLine{{"--threads"}, "unrecognized argument '--threads'"}));
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
     const ParsedCommandLine parsed = ParseCommandLine(
@@ -116,11 +118,12 @@ TEST(Driver, PlainOutputShowsTheLayersAndEndsWithTheWindowsSummary) {
 TEST(Driver, JsonLinesGiveEachSolutionWithAllSixtyFourCellsAndASummary) {
     const Outcome o = RunDriver("-u 58 -s 13,7,57,20,23 -n 1 --json");
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out.substr(0, o.out.find('\n')),
-              "{\"solution\": 1, \"smallestUpperBound\": 58, \"cells\": [52, 34, 31, 13, 42, 19, 47, 22, 23, "
-              "57, 7, 43, 13, 20, 45, 52, 41, 11, 51, 27, 9, 26, 39, 56, 55, 39, 26, 10, 25, 54, 14, 37, 24, 53, "
-              "15, 38, 49, 39, 26, 16, 17, 26, 39, 48, 40, 12, 50, 28, 13, 32, 33, 52, 30, 46, 18, 36, 35, 8, "
-              "58, 29, 52, 44, 21, 13]}");
+    EXPECT_EQ(
+        o.out.substr(0, o.out.find('\n')),
+        "{\"solution\": 1, \"smallestUpperBound\": 58, \"cells\": [52, 34, 31, 13, 42, 19, 47, 22, 23, "
+        "57, 7, 43, 13, 20, 45, 52, 41, 11, 51, 27, 9, 26, 39, 56, 55, 39, 26, 10, 25, 54, 14, 37, 24, 53, "
+        "15, 38, 49, 39, 26, 16, 17, 26, 39, 48, 40, 12, 50, 28, 13, 32, 33, 52, 30, 46, 18, 36, 35, 8, "
+        "58, 29, 52, 44, 21, 13]}");
     const std::string summary = o.out.substr(o.out.find("{\"summary\""));
     EXPECT_EQ(Field(summary, "marks"), "975");
     EXPECT_EQ(Field(summary, "workingDisplays"), "2");
@@ -135,14 +138,16 @@ TEST(Driver, CompleteRunAgreesWithTheEngine) {
     testing::RecordingHooks hooks(state, true);
     ASSERT_TRUE(RunSearch(state, hooks));
 
-    const Outcome o = RunDriver("-u 64 -s 32,1,1,1,1 --json -q");
-    EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out.find("{\"solution\""), std::string::npos) << "--quiet prints only the summary";
-    EXPECT_EQ(Field(o.out, "solutions"), std::to_string(state.solutionCount));
-    EXPECT_EQ(Field(o.out, "smallestUpperBound"), std::to_string(state.smallestUpperBound));
-    EXPECT_EQ(Field(o.out, "marks"), std::to_string(state.counters.marks));
-    EXPECT_EQ(Field(o.out, "workingDisplays"), std::to_string(state.counters.workingDisplays));
-    EXPECT_EQ(Field(o.out, "complete"), "true");
+    for (const char* engine : {"fast", "reference"}) {
+        const Outcome o = RunDriver(std::string("-u 64 -s 32,1,1,1,1 --json -q --engine ") + engine);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out.find("{\"solution\""), std::string::npos) << "--quiet prints only the summary";
+        EXPECT_EQ(Field(o.out, "solutions"), std::to_string(state.solutionCount));
+        EXPECT_EQ(Field(o.out, "smallestUpperBound"), std::to_string(state.smallestUpperBound));
+        EXPECT_EQ(Field(o.out, "marks"), std::to_string(state.counters.marks));
+        EXPECT_EQ(Field(o.out, "workingDisplays"), std::to_string(state.counters.workingDisplays));
+        EXPECT_EQ(Field(o.out, "complete"), "true");
+    }
 }
 
 TEST(Driver, BadArgumentsExitWithTwoAndSearchNothing) {
