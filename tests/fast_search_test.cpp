@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,13 +170,30 @@ TEST(FastSearch, FirstSolutionsFromTheDefaultStartAgree) {
     }
 }
 
-// A fresh start at U = 64 with reduction unwinds to level 6 after its first
-// solution; a start at c04 = 32 runs down to the smallest bound 58.
+// The first solution of a fresh start at U = 64 (c04 = 7, every inner loop
+// from its first value) unwinds to level 6; from c04 = 32 the bound falls to
+// 58, the smallest there is.
 TEST(FastSearch, ReductionRunsAgree) {
-    ExpectSameRun({64, true, std::nullopt, -1, 2});
-    const Trace t = ExpectSameRun({64, true, StartValues{.c04 = 32, .c10 = 1, .c11 = 1, .c14 = 1, .c09 = 1}});
-    EXPECT_GE(CountOf(t, "report"), 2u);
-    EXPECT_EQ(t.calls.back().smallestUpperBound, 58);
+    const Trace first = ExpectSameRun({64, true, StartValues{.c04 = 7, .c10 = 1, .c11 = 1, .c14 = 1, .c09 = 1}, -1, 1});
+    ASSERT_EQ(CountOf(first, "report"), 1u);
+    for (const Snapshot& s : first.calls)
+        if (s.event == "report") EXPECT_EQ(s.unwindLevel, 6);
+    const Trace down = ExpectSameRun({64, true, StartValues{.c04 = 32, .c10 = 40, .c11 = 40, .c14 = 1, .c09 = 1}});
+    EXPECT_EQ(CountOf(down, "report"), 7u);
+    EXPECT_EQ(down.calls.back().smallestUpperBound, 58);
+}
+
+// Solutions whose new limits lie in cells of levels 2, 1 or 0 only: the loop
+// of level 2 or 1 goes on after the solution step with the narrowed limits,
+// or level 0 goes on by itself.
+TEST(FastSearch, ReductionsThatUnwindToTheFastLevelsAgree) {
+    std::set<std::int32_t> unwindLevels;
+    for (auto [c04, c11] : {std::pair{14, 20}, {18, 5}, {20, 20}, {21, 20}}) {
+        const StartValues start{.c04 = c04, .c10 = c11, .c11 = c11, .c14 = 10, .c09 = 20};
+        for (const Snapshot& s : ExpectSameRun({64, true, start, 3000}).calls)
+            if (s.event == "report") unwindLevels.insert(s.unwindLevel);
+    }
+    for (std::int32_t level : {0, 1, 2}) EXPECT_TRUE(unwindLevels.count(level)) << "no solution unwinds to " << level;
 }
 
 // Hooks that end the run: at a working display, at a solution's pump, at a
