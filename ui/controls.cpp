@@ -179,11 +179,21 @@ void SetUpForm(QWidget& form, const QString& title, int widthTwips, int heightTw
 void CreateControl(QWidget& form, const ControlRow& row) {
     QWidget* control = nullptr;
     switch (row.kind) {
-        case ControlKind::label: control = MakeLabel(form, row); break;
-        case ControlKind::textBox: control = MakeTextBox(form, row); break;
-        case ControlKind::checkBox: control = MakeCheckBox(form, row); break;
-        case ControlKind::button: control = MakeButton(form, row); break;
-        case ControlKind::line: control = MakeLine(form, row); break;
+        case ControlKind::label:
+            control = MakeLabel(form, row);
+            break;
+        case ControlKind::textBox:
+            control = MakeTextBox(form, row);
+            break;
+        case ControlKind::checkBox:
+            control = MakeCheckBox(form, row);
+            break;
+        case ControlKind::button:
+            control = MakeButton(form, row);
+            break;
+        case ControlKind::line:
+            control = MakeLine(form, row);
+            break;
     }
     control->setObjectName(QString::fromStdString(row.name));
     if (row.kind != ControlKind::line) control->setGeometry(Rectangle(row));
@@ -199,7 +209,8 @@ std::string MemberName(const std::string& array, int k) { return array + "(" + s
 
 Label::Label(const QWidget& form, const std::string& name) : widget_(FindWidget<QLabel>(form, name)) {}
 TextBox::TextBox(const QWidget& form, const std::string& name) : widget_(FindWidget<QLineEdit>(form, name)) {}
-CheckBox::CheckBox(const QWidget& form, const std::string& name) : widget_(FindWidget<QCheckBox>(form, name)) {}
+CheckBox::CheckBox(const QWidget& form, const std::string& name)
+    : widget_(FindWidget<QCheckBox>(form, name)) {}
 Button::Button(const QWidget& form, const std::string& name) : widget_(FindWidget<QPushButton>(form, name)) {}
 
 void Label::SetCaption(const QString& text) { widget_->setText(text); }

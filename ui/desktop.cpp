@@ -10,9 +10,12 @@ namespace {
 
 QMessageBox::StandardButtons ButtonsOf(MessageButtons buttons) {
     switch (buttons) {
-        case MessageButtons::ok: return QMessageBox::Ok;
-        case MessageButtons::yesNo: return QMessageBox::Yes | QMessageBox::No;
-        case MessageButtons::yesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MessageButtons::ok:
+            return QMessageBox::Ok;
+        case MessageButtons::yesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case MessageButtons::yesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -28,10 +31,14 @@ Answer QtDesktop::ShowMessage(QWidget& owner, const Message& message) {
     // Escape and the box's close button give No in a Yes/No box and Cancel
     // in a Yes/No/Cancel box.
     switch (box.exec()) {
-        case QMessageBox::Yes: return Answer::yes;
-        case QMessageBox::No: return Answer::no;
-        case QMessageBox::Cancel: return Answer::cancel;
-        default: return Answer::ok;
+        case QMessageBox::Yes:
+            return Answer::yes;
+        case QMessageBox::No:
+            return Answer::no;
+        case QMessageBox::Cancel:
+            return Answer::cancel;
+        default:
+            return Answer::ok;
     }
 }
 

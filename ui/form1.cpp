@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 
-#include "ui/form1_layout.h"
 #include "ui/forced_close.h"
+#include "ui/form1_layout.h"
 
 namespace zanthe::ui {
 

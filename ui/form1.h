@@ -38,8 +38,6 @@ protected:
 private:
     class RunHooks;
 
-    static constexpr const char* kTerminateQuestion = "terminate program ?";
-
     // Input checking.
     void CheckInput();
     void Reject(TextBox& box, std::string_view message);
@@ -59,6 +57,8 @@ private:
     // One pass of the event pump; false once the program has ended.
     bool PumpEvents();
     Answer Ask(const QString& prompt, const QString& title, MessageIcon icon, MessageButtons buttons);
+    // Asks "terminate program ?" under the given title; true for Yes.
+    bool TerminateWanted(const QString& title);
     void EndProgram();
 
     Desktop& desktop_;

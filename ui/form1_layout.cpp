@@ -22,9 +22,9 @@ Rgb SolutionCellColour(int k) {
         std::array<int, 4> members;
     };
     static constexpr std::array<Group, 4> kGroups{{
-        {kRed, {1, 16, 52, 61}},     // c01
-        {kBlue, {4, 13, 49, 64}},    // c04
-        {kGreen, {22, 27, 39, 42}},  // c22
+        {kRed, {1, 16, 52, 61}},      // c01
+        {kBlue, {4, 13, 49, 64}},     // c04
+        {kGreen, {22, 27, 39, 42}},   // c22
         {kPurple, {23, 26, 38, 43}},  // c23
     }};
     for (const Group& g : kGroups)
@@ -87,9 +87,10 @@ std::vector<ControlRow> Form1Layout() {
         for (int row = 1; row <= 4; ++row) {
             for (int column = 1; column <= 4; ++column) {
                 const int k = 16 * (layer - 1) + 4 * (row - 1) + column;
-                rows.push_back({MemberName("Label11", k), label, "", 120 + 2040 * (layer - 1) + 480 * (column - 1),
-                                360 + 480 * (row - 1), 480, 480, kWhite, SolutionCellColour(k),
-                                Face::msSansSerifBold, kCentred | kBorder});
+                rows.push_back({MemberName("Label11", k), label, "",
+                                120 + 2040 * (layer - 1) + 480 * (column - 1), 360 + 480 * (row - 1), 480,
+                                480, kWhite, SolutionCellColour(k), Face::msSansSerifBold,
+                                kCentred | kBorder});
             }
         }
     }

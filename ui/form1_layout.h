@@ -10,7 +10,8 @@
 
 namespace zanthe::ui {
 
-inline constexpr const char* kForm1Title = " perfect magic 4x4x4 cubes with necessarily needed multiple entries";
+inline constexpr const char* kForm1Title =
+    " perfect magic 4x4x4 cubes with necessarily needed multiple entries";
 inline constexpr int kForm1WidthTwips = 8280;
 inline constexpr int kForm1HeightTwips = 5040;
 

@@ -19,7 +19,8 @@ void Form1::CheckInput() {
     Text2.SetBackColor(kWhite);
 
     std::int32_t upperBound = 0;
-    if (const TextVerdict verdict = ReadUpperBound(BytesOf(Text2), upperBound); verdict != TextVerdict::accepted) {
+    if (const TextVerdict verdict = ReadUpperBound(BytesOf(Text2), upperBound);
+        verdict != TextVerdict::accepted) {
         Reject(Text2, VerdictMessage(verdict));
         return;
     }
@@ -30,7 +31,8 @@ void Form1::CheckInput() {
     for (int k : kMarkedCells) {
         Text7(k).SetBackColor(kLightYellow);
         std::int32_t value = 0;
-        if (const TextVerdict verdict = ReadStartValue(BytesOf(Text7(k)), state_.lowBound, state_.highBound, value);
+        if (const TextVerdict verdict =
+                ReadStartValue(BytesOf(Text7(k)), state_.lowBound, state_.highBound, value);
             verdict != TextVerdict::accepted) {
             Reject(Text7(k), VerdictMessage(verdict));
             return;

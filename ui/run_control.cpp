@@ -5,8 +5,8 @@
 
 #include "engine/number_text.h"
 #include "engine/search.h"
-#include "ui/form1.h"
 #include "ui/forced_close.h"
+#include "ui/form1.h"
 #include "ui/form1_layout.h"
 #include "ui/time_stamp.h"
 
@@ -72,9 +72,12 @@ void Form1::Command1_Click() {
 QString Form1::SummaryText() const {
     QString text = "computation terminated\n";
     switch (state_.solutionCount) {
-        case 0: return text + "no solution was found.";
-        case 1: return text + "exactly one solution was found.";
-        default: return text + QString::number(state_.solutionCount) + " solutions were found.";
+        case 0:
+            return text + "no solution was found.";
+        case 1:
+            return text + "exactly one solution was found.";
+        default:
+            return text + QString::number(state_.solutionCount) + " solutions were found.";
     }
 }
 
@@ -84,8 +87,10 @@ void Form1::PrepareSearch() {
     if (Check1.Value() == 1) {
         std::array<std::int32_t, kMarkedCells.size()> read{};
         for (std::size_t i = 0; i < kMarkedCells.size(); ++i)
-            ReadStartValue(Text7(kMarkedCells[i]).Text().toStdString(), 64 - upperBound, upperBound + 1, read[i]);
-        const StartValues start{.c04 = read[0], .c10 = read[2], .c11 = read[1], .c14 = read[3], .c09 = read[4]};
+            ReadStartValue(Text7(kMarkedCells[i]).Text().toStdString(), 64 - upperBound, upperBound + 1,
+                           read[i]);
+        const StartValues start{
+            .c04 = read[0], .c10 = read[2], .c11 = read[1], .c14 = read[3], .c09 = read[4]};
         PrepareSearchState(state_, upperBound, &start);
     } else {
         PrepareSearchState(state_, upperBound, nullptr);
@@ -130,7 +135,7 @@ void Form1::ShowStopTime() { Label4.SetCaption(TimeStampText()); }
 
 void Form1::Command2_Click() {
     ShowStopTime();
-    if (Ask(kTerminateQuestion, "zanthe", MessageIcon::question, MessageButtons::yesNo) == Answer::yes) {
+    if (TerminateWanted("zanthe")) {
         EndProgram();
         return;
     }
@@ -148,12 +153,16 @@ void Form1::Command3_Click() {
 void Form1::Form_QueryUnload(std::int16_t UnloadMode, std::int16_t& Cancel) {
     ShowStopTime();
     if (UnloadMode != kUnloadFromFrame && UnloadMode != kUnloadFromProgram) return;
-    if (Ask(kTerminateQuestion, windowTitle(), MessageIcon::question, MessageButtons::yesNo) == Answer::yes) {
+    if (TerminateWanted(windowTitle())) {
         EndProgram();
         return;
     }
     Cancel = 1;
     Label4.SetCaption("");
+}
+
+bool Form1::TerminateWanted(const QString& title) {
+    return Ask("terminate program ?", title, MessageIcon::question, MessageButtons::yesNo) == Answer::yes;
 }
 
 }  // namespace zanthe::ui

@@ -9,20 +9,17 @@ namespace zanthe::ui {
 void Form1::ReportSolution() {
     ShowSolution();
     if (Check2.Value() != 1) return;
-    switch (Ask("continue stop at next solution ?", "zanthe", MessageIcon::question, MessageButtons::yesNoCancel)) {
-        case Answer::no: Check2.Uncheck(); break;
-        case Answer::cancel:
-            Check2.Uncheck();
-            if (Ask(kTerminateQuestion, "zanthe", MessageIcon::question, MessageButtons::yesNo) == Answer::yes)
-                EndProgram();
-            break;
-        default: break;
-    }
+    const Answer answer =
+        Ask("continue stop at next solution ?", "zanthe", MessageIcon::question, MessageButtons::yesNoCancel);
+    if (answer == Answer::yes) return;  // Check2 stays ticked: ask again at the next solution
+    Check2.Uncheck();
+    if (answer == Answer::cancel && TerminateWanted("zanthe")) EndProgram();
 }
 
 void Form1::ShowSolution() {
     Label7.SetCaption(QString::number(state_.solutionCount));
-    for (int k = 1; k <= kCellCount; ++k) Label11(k).SetCaption(QString::number(state_.cells[DisplayedCell(k)]));
+    for (int k = 1; k <= kCellCount; ++k)
+        Label11(k).SetCaption(QString::number(state_.cells[DisplayedCell(k)]));
     Text1.SetText("");
     if (Check3.Value() == 1) Text1.SetText(QString::number(state_.smallestUpperBound));
 }

@@ -27,6 +27,15 @@ QColor TextColour(QWidget* widget) {
     return widget->palette().color(widget->foregroundRole());
 }
 
+// The kind of a control and its caption or text.
+std::pair<QString, QString> KindAndText(QWidget* w) {
+    if (auto* l = qobject_cast<QLabel*>(w)) return {"label", l->text()};
+    if (auto* t = qobject_cast<QLineEdit*>(w)) return {"text box", t->text()};
+    if (auto* c = qobject_cast<QCheckBox*>(w)) return {"check box", c->text()};
+    if (auto* b = qobject_cast<QPushButton*>(w)) return {"button", b->text()};
+    return {};
+}
+
 // The lines into which a label breaks its caption.
 QStringList WrappedLines(const QLabel* label) {
     QTextLayout layout(label->text(), label->font());
@@ -61,7 +70,8 @@ private slots:
     }
 
     void window() {
-        QCOMPARE(form_->windowTitle(), QString(" perfect magic 4x4x4 cubes with necessarily needed multiple entries"));
+        QCOMPARE(form_->windowTitle(),
+                 QString(" perfect magic 4x4x4 cubes with necessarily needed multiple entries"));
         QCOMPARE(form_->size(), QSize(552, 336));
         QCOMPARE(form_->minimumSize(), QSize(552, 336));
         QCOMPARE(form_->maximumSize(), QSize(552, 336));
@@ -80,47 +90,49 @@ private slots:
         auto row = [](const char* name, const char* kind, const char* text, int l, int t, int w, int h) {
             QTest::newRow(name) << QString(kind) << QString(text) << QRect(l, t, w, h);
         };
-        row("Label13", "label", " entries no. 1 - 16", 480, 105, 1335, 255);
-        row("Label14", "label", "entries no. 17 -32", 2520, 105, 1695, 255);
-        row("Label15", "label", "entries no. 33 -48", 4560, 105, 1455, 255);
-        row("Label1", "label", "entries no. 49 -64", 6600, 105, 1455, 255);
-        row("Label10", "label", "", 120, 2400, 1890, 180);
-        row("Label4", "label", "", 2160, 2400, 1830, 165);
-        row("Label2", "label", "solution no.:", 6240, 2400, 900, 255);
-        row("Label7", "label", "", 7200, 2400, 975, 180);
-        row("Label9", "label", "start with upper bound (>=58) .  .    ", 2160, 2880, 1455, 375);
-        row("Text2", "text box", "64", 3600, 3000, 480, 285);
-        row("Label16", "label", "reduce upper bound ", 2160, 3480, 2055, 255);
-        row("Check3", "check box", "Check3", 3880, 3465, 260, 255);
-        row("Label5", "label", "start search from yellow marked entries  .  .  .  .  .  .", 2160, 3840, 1575, 375);
-        row("Check1", "check box", "", 3880, 3915, 195, 375);
-        row("Command3", "button", "default values", 2160, 4365, 1455, 375);
-        row("Command1", "button", "start", 4440, 2880, 795, 495);
-        row("Command2", "button", "stop", 4440, 3600, 795, 495);
-        row("Label18", "label", " working display", 480, 4800, 1215, 255);
-        row("Label6", "label", "stop at next solution  .  .  .  .  .", 6240, 2760, 1335, 375);
-        row("Check2", "check box", "Check2", 7920, 2880, 255, 255);
-        row("Label12", "label", "smallest upper bound:", 6240, 3240, 1455, 375);
-        row("Text1", "text box", "", 7680, 3360, 495, 285);
-        row("Label17", "label", "reduction conditions used:      c04 < 33 ,  c14 < c09", 6240, 3840, 1935, 495);
-        row("Label8", "label", nullptr, 6240, 4560, 1575, 255);
-        row("Label3", "label", nullptr, 6240, 4800, 1815, 255);
+        // clang-format off
+        row("Label13",  "label",     " entries no. 1 - 16",                   480,  105, 1335,  255);
+        row("Label14",  "label",     "entries no. 17 -32",                   2520,  105, 1695,  255);
+        row("Label15",  "label",     "entries no. 33 -48",                   4560,  105, 1455,  255);
+        row("Label1",   "label",     "entries no. 49 -64",                   6600,  105, 1455,  255);
+        row("Label10",  "label",     "",                                      120, 2400, 1890,  180);
+        row("Label4",   "label",     "",                                     2160, 2400, 1830,  165);
+        row("Label2",   "label",     "solution no.:",                        6240, 2400,  900,  255);
+        row("Label7",   "label",     "",                                     7200, 2400,  975,  180);
+        row("Label9",   "label",     "start with upper bound (>=58) .  .    ", 2160, 2880, 1455, 375);
+        row("Text2",    "text box",  "64",                                   3600, 3000,  480,  285);
+        row("Label16",  "label",     "reduce upper bound ",                  2160, 3480, 2055,  255);
+        row("Check3",   "check box", "Check3",                               3880, 3465,  260,  255);
+        row("Label5",   "label",     "start search from yellow marked entries  .  .  .  .  .  .",
+                                                                             2160, 3840, 1575,  375);
+        row("Check1",   "check box", "",                                     3880, 3915,  195,  375);
+        row("Command3", "button",    "default values",                       2160, 4365, 1455,  375);
+        row("Command1", "button",    "start",                                4440, 2880,  795,  495);
+        row("Command2", "button",    "stop",                                 4440, 3600,  795,  495);
+        row("Label18",  "label",     " working display",                      480, 4800, 1215,  255);
+        row("Label6",   "label",     "stop at next solution  .  .  .  .  .", 6240, 2760, 1335,  375);
+        row("Check2",   "check box", "Check2",                               7920, 2880,  255,  255);
+        row("Label12",  "label",     "smallest upper bound:",                6240, 3240, 1455,  375);
+        row("Text1",    "text box",  "",                                     7680, 3360,  495,  285);
+        row("Label17",  "label",     "reduction conditions used:      c04 < 33 ,  c14 < c09",
+                                                                             6240, 3840, 1935,  495);
+        row("Label8",   "label",     nullptr,                                6240, 4560, 1575,  255);
+        row("Label3",   "label",     nullptr,                                6240, 4800, 1815,  255);
+        // clang-format on
     }
     void singleControls() {
         QFETCH(QString, kind);
         QFETCH(QString, text);
         QFETCH(QRect, twips);
         QWidget* w = Find(*form_, QTest::currentDataTag());
-        QString actualKind;
-        QString actualText;
-        if (auto* l = qobject_cast<QLabel*>(w)) actualKind = "label", actualText = l->text();
-        else if (auto* t = qobject_cast<QLineEdit*>(w)) actualKind = "text box", actualText = t->text();
-        else if (auto* c = qobject_cast<QCheckBox*>(w)) actualKind = "check box", actualText = c->text();
-        else if (auto* b = qobject_cast<QPushButton*>(w)) actualKind = "button", actualText = b->text();
+        const auto [actualKind, actualText] = KindAndText(w);
         QCOMPARE(actualKind, kind);
-        if (!text.isNull()) QCOMPARE(actualText, text);
-        else QVERIFY(!actualText.isEmpty());  // an information line has a text of its own choosing
-        QCOMPARE(w->geometry(), QRect(Px(twips.left()), Px(twips.top()), Px(twips.width()), Px(twips.height())));
+        if (text.isNull())
+            QVERIFY(!actualText.isEmpty());  // an information line, with a text of its own choosing
+        else
+            QCOMPARE(actualText, text);
+        QCOMPARE(w->geometry(),
+                 QRect(Px(twips.left()), Px(twips.top()), Px(twips.width()), Px(twips.height())));
     }
 
     // Line1 from (0, 2685) to (5640, 2685), Line2 from there down to 5040,
@@ -139,7 +151,8 @@ private slots:
             const int column = (k - 1) % 4 + 1;
             const bool marked = k == 4 || k == 9 || k == 10 || k == 11 || k == 14;
             QLineEdit* box = Text7(*form_, k);
-            QCOMPARE(box->geometry(), QRect(Px(120 + 480 * (column - 1)), Px(2880 + 480 * (row - 1)), 32, 32));
+            QCOMPARE(box->geometry(),
+                     QRect(Px(120 + 480 * (column - 1)), Px(2880 + 480 * (row - 1)), 32, 32));
             QCOMPARE(box->text(), QString());
             QCOMPARE(box->isReadOnly(), !marked);
             QVERIFY(box->alignment() & Qt::AlignHCenter);
@@ -174,8 +187,8 @@ private slots:
                         member.chop(1);
                     }
                     QLabel* cell = Label11(*form_, member.toInt());
-                    QCOMPARE(cell->geometry(),
-                             QRect(Px(120 + 2040 * (layer - 1) + 480 * (column - 1)), Px(360 + 480 * (row - 1)), 32, 32));
+                    QCOMPARE(cell->geometry(), QRect(Px(120 + 2040 * (layer - 1) + 480 * (column - 1)),
+                                                     Px(360 + 480 * (row - 1)), 32, 32));
                     QCOMPARE(TextColour(cell), colour);
                     QCOMPARE(cell->text(), QString());
                     QVERIFY(cell->alignment() & Qt::AlignHCenter);
@@ -200,8 +213,8 @@ private slots:
         QTest::addColumn<QColor>("text");
         const QColor standardText = QApplication::palette().color(QPalette::WindowText);
         const QColor lightBlue(192, 192, 255);
-        for (const char* name : {"Label13", "Label14", "Label15", "Label1", "Label10", "Label2", "Label7", "Label9",
-                                 "Label16", "Label5", "Label18", "Label6", "Label12"})
+        for (const char* name : {"Label13", "Label14", "Label15", "Label1", "Label10", "Label2", "Label7",
+                                 "Label9", "Label16", "Label5", "Label18", "Label6", "Label12"})
             QTest::newRow(name) << kCyan << standardText;
         QTest::newRow("Label4") << kCyan << QColor(Qt::black);
         QTest::newRow("Label8") << kCyan << lightBlue;
@@ -226,16 +239,26 @@ private slots:
         QTest::addColumn<QString>("drawnWith");
         QTest::addColumn<double>("points");
         QTest::addColumn<int>("weight");
-        QTest::newRow("Form1") << "Liberation Sans Narrow" << "Liberation Sans Narrow" << 8.0 << 400;
-        QTest::newRow("Label9") << "Liberation Sans Narrow" << "Liberation Sans Narrow" << 8.0 << 400;
-        QTest::newRow("Command3") << "Liberation Sans Narrow" << "Liberation Sans Narrow" << 8.0 << 400;
-        QTest::newRow("Text2") << "Liberation Sans Narrow" << "Liberation Sans Narrow" << 8.0 << 400;
-        QTest::newRow("Command1") << "System" << "DejaVu Sans" << 9.75 << 700;
-        QTest::newRow("Command2") << "System" << "DejaVu Sans" << 9.75 << 700;
-        QTest::newRow("Label11(1)") << "MS Sans Serif" << "Liberation Sans" << 9.75 << 700;
-        QTest::newRow("Label11(64)") << "MS Sans Serif" << "Liberation Sans" << 9.75 << 700;
-        QTest::newRow("Text7(1)") << "MS Sans Serif" << "Liberation Sans" << 9.75 << 400;
-        QTest::newRow("Text7(14)") << "MS Sans Serif" << "Liberation Sans" << 9.75 << 400;
+        QTest::newRow("Form1") << "Liberation Sans Narrow"
+                               << "Liberation Sans Narrow" << 8.0 << 400;
+        QTest::newRow("Label9") << "Liberation Sans Narrow"
+                                << "Liberation Sans Narrow" << 8.0 << 400;
+        QTest::newRow("Command3") << "Liberation Sans Narrow"
+                                  << "Liberation Sans Narrow" << 8.0 << 400;
+        QTest::newRow("Text2") << "Liberation Sans Narrow"
+                               << "Liberation Sans Narrow" << 8.0 << 400;
+        QTest::newRow("Command1") << "System"
+                                  << "DejaVu Sans" << 9.75 << 700;
+        QTest::newRow("Command2") << "System"
+                                  << "DejaVu Sans" << 9.75 << 700;
+        QTest::newRow("Label11(1)") << "MS Sans Serif"
+                                    << "Liberation Sans" << 9.75 << 700;
+        QTest::newRow("Label11(64)") << "MS Sans Serif"
+                                     << "Liberation Sans" << 9.75 << 700;
+        QTest::newRow("Text7(1)") << "MS Sans Serif"
+                                  << "Liberation Sans" << 9.75 << 400;
+        QTest::newRow("Text7(14)") << "MS Sans Serif"
+                                   << "Liberation Sans" << 9.75 << 400;
     }
     void fonts() {
         QFETCH(QString, family);
@@ -259,8 +282,8 @@ private slots:
         QTest::newRow("Label6") << 2 << QString();
         QTest::newRow("Label9") << 2 << "start with upper bound";
         QTest::newRow("Label17") << 2 << "reduction conditions used:";
-        for (const char* name : {"Label13", "Label14", "Label15", "Label1", "Label2", "Label16", "Label18", "Label12",
-                                 "Label8", "Label3"})
+        for (const char* name : {"Label13", "Label14", "Label15", "Label1", "Label2", "Label16", "Label18",
+                                 "Label12", "Label8", "Label3"})
             QTest::newRow(name) << 1 << QString();
     }
     void labelLines() {
@@ -338,7 +361,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Find(*form_, "Check2"));
         QStringList expected{"Command1"};
         for (int k = 1; k <= 16; ++k) expected << QString("Text7(%1)").arg(k);
-        expected << "Text2" << "Check1" << "Command3" << "Text1" << "Check3" << "Check2";
+        expected << "Text2"
+                 << "Check1"
+                 << "Command3"
+                 << "Text1"
+                 << "Check3"
+                 << "Check2";
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -53,35 +53,57 @@ private slots:
         QTest::addColumn<RunInputs>("inputs");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("box");
-        QTest::newRow("U empty") << UpperBound("") << "no input" << "Text2";
-        QTest::newRow("U leading blank") << UpperBound(" 64") << "no cipher" << "Text2";
-        QTest::newRow("U trailing blank") << UpperBound("64 ") << "no cipher" << "Text2";
-        QTest::newRow("U plus") << UpperBound("+64") << "no cipher" << "Text2";
-        QTest::newRow("U minus") << UpperBound("-64") << "no cipher" << "Text2";
-        QTest::newRow("U decimal point") << UpperBound("6.4") << "no cipher" << "Text2";
-        QTest::newRow("U non-ASCII digit") << UpperBound("６4") << "no cipher" << "Text2";
-        QTest::newRow("U zero") << UpperBound("0") << "erroneous number" << "Text2";
-        QTest::newRow("U zeros") << UpperBound("000") << "erroneous number" << "Text2";
-        QTest::newRow("U beyond the largest bound") << UpperBound("1000001") << "erroneous number" << "Text2";
-        QTest::newRow("U beyond 32 bits") << UpperBound("99999999999") << "erroneous number" << "Text2";
-        QTest::newRow("U checked before the marked boxes")
-            << Marked("x", {"", "", "", "", ""}) << "no cipher" << "Text2";
-        QTest::newRow("c04 empty, c11 letters") << Marked("64", {"", "ab", "1", "1", "1"}) << "no input" << "Text7(4)";
-        QTest::newRow("66") << Marked("64", {"66", "1", "1", "1", "1"}) << "erroneous number" << "Text7(4)";
-        QTest::newRow("-1") << Marked("64", {"-1", "1", "1", "1", "1"}) << "erroneous number" << "Text7(4)";
-        QTest::newRow("-5") << Marked("64", {"-5", "1", "1", "1", "1"}) << "erroneous number" << "Text7(4)";
-        QTest::newRow("minus alone") << Marked("64", {"-", "1", "1", "1", "1"}) << "erroneous number" << "Text7(4)";
-        QTest::newRow("5-") << Marked("64", {"5-", "1", "1", "1", "1"}) << "no cipher" << "Text7(4)";
-        QTest::newRow("--5") << Marked("64", {"--5", "1", "1", "1", "1"}) << "no cipher" << "Text7(4)";
-        QTest::newRow("blank in c11") << Marked("64", {"13", "7 ", "57", "20", "23"}) << "no cipher" << "Text7(11)";
+        QTest::newRow("U empty") << UpperBound("") << "no input"
+                                 << "Text2";
+        QTest::newRow("U leading blank") << UpperBound(" 64") << "no cipher"
+                                         << "Text2";
+        QTest::newRow("U trailing blank") << UpperBound("64 ") << "no cipher"
+                                          << "Text2";
+        QTest::newRow("U plus") << UpperBound("+64") << "no cipher"
+                                << "Text2";
+        QTest::newRow("U minus") << UpperBound("-64") << "no cipher"
+                                 << "Text2";
+        QTest::newRow("U decimal point") << UpperBound("6.4") << "no cipher"
+                                         << "Text2";
+        QTest::newRow("U non-ASCII digit") << UpperBound("６4") << "no cipher"
+                                           << "Text2";
+        QTest::newRow("U zero") << UpperBound("0") << "erroneous number"
+                                << "Text2";
+        QTest::newRow("U zeros") << UpperBound("000") << "erroneous number"
+                                 << "Text2";
+        QTest::newRow("U beyond the largest bound") << UpperBound("1000001") << "erroneous number"
+                                                    << "Text2";
+        QTest::newRow("U beyond 32 bits") << UpperBound("99999999999") << "erroneous number"
+                                          << "Text2";
+        QTest::newRow("U checked before the marked boxes") << Marked("x", {"", "", "", "", ""}) << "no cipher"
+                                                           << "Text2";
+        QTest::newRow("c04 empty, c11 letters") << Marked("64", {"", "ab", "1", "1", "1"}) << "no input"
+                                                << "Text7(4)";
+        QTest::newRow("66") << Marked("64", {"66", "1", "1", "1", "1"}) << "erroneous number"
+                            << "Text7(4)";
+        QTest::newRow("-1") << Marked("64", {"-1", "1", "1", "1", "1"}) << "erroneous number"
+                            << "Text7(4)";
+        QTest::newRow("-5") << Marked("64", {"-5", "1", "1", "1", "1"}) << "erroneous number"
+                            << "Text7(4)";
+        QTest::newRow("minus alone") << Marked("64", {"-", "1", "1", "1", "1"}) << "erroneous number"
+                                     << "Text7(4)";
+        QTest::newRow("5-") << Marked("64", {"5-", "1", "1", "1", "1"}) << "no cipher"
+                            << "Text7(4)";
+        QTest::newRow("--5") << Marked("64", {"--5", "1", "1", "1", "1"}) << "no cipher"
+                             << "Text7(4)";
+        QTest::newRow("blank in c11") << Marked("64", {"13", "7 ", "57", "20", "23"}) << "no cipher"
+                                      << "Text7(11)";
         QTest::newRow("c10 before c14") << Marked("64", {"13", "7", "99", "99", "23"}) << "erroneous number"
                                         << "Text7(10)";
-        QTest::newRow("c14 before c09") << Marked("64", {"13", "7", "57", "x", ""}) << "no cipher" << "Text7(14)";
-        QTest::newRow("c09 last") << Marked("64", {"13", "7", "57", "20", ""}) << "no input" << "Text7(9)";
+        QTest::newRow("c14 before c09") << Marked("64", {"13", "7", "57", "x", ""}) << "no cipher"
+                                        << "Text7(14)";
+        QTest::newRow("c09 last") << Marked("64", {"13", "7", "57", "20", ""}) << "no input"
+                                  << "Text7(9)";
         QTest::newRow("range of U = 58") << Marked("58", {"13", "7", "57", "20", "5"}) << "erroneous number"
                                          << "Text7(9)";
-        QTest::newRow("U = 20 takes no start value") << Marked("20", {"13", "7", "57", "20", "23"})
-                                                     << "erroneous number" << "Text7(4)";
+        QTest::newRow("U = 20 takes no start value")
+            << Marked("20", {"13", "7", "57", "20", "23"}) << "erroneous number"
+            << "Text7(4)";
     }
     void rejected() {
         QFETCH(RunInputs, inputs);
@@ -102,7 +124,8 @@ private slots:
         QCOMPARE(DominantColour(Box(*form_, box)), kLightRedColour);
         if (box != "Text2") QCOMPARE(Background(Box(*form_, "Text2")), QColor(Qt::white));
         for (int k : kMarkedInOrder)
-            if (QString("Text7(%1)").arg(k) != box) QCOMPARE(Background(Text7(*form_, k)), kLightYellowColour);
+            if (QString("Text7(%1)").arg(k) != box)
+                QCOMPARE(Background(Text7(*form_, k)), kLightYellowColour);
 
         // Nothing else has changed: no time stamp, no run appearance.
         QCOMPARE(Caption(*form_, "Label10"), QString());

@@ -25,19 +25,21 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         const QStringList ok{"OK"}, yesNo{"Yes", "No"}, yesNoCancel{"Yes", "No", "Cancel"};
         QTest::newRow("OK") << MessageIcon::information << MessageButtons::ok << "OK" << Answer::ok << ok;
-        QTest::newRow("OK by Return") << MessageIcon::information << MessageButtons::ok << "Return" << Answer::ok << ok;
-        QTest::newRow("Yes") << MessageIcon::question << MessageButtons::yesNo << "Yes" << Answer::yes << yesNo;
+        QTest::newRow("OK by Return")
+            << MessageIcon::information << MessageButtons::ok << "Return" << Answer::ok << ok;
+        QTest::newRow("Yes") << MessageIcon::question << MessageButtons::yesNo << "Yes" << Answer::yes
+                             << yesNo;
         QTest::newRow("No") << MessageIcon::question << MessageButtons::yesNo << "No" << Answer::no << yesNo;
-        QTest::newRow("Yes by Return") << MessageIcon::question << MessageButtons::yesNo << "Return" << Answer::yes
-                                       << yesNo;
-        QTest::newRow("No by Escape") << MessageIcon::question << MessageButtons::yesNo << "Escape" << Answer::no
-                                      << yesNo;
-        QTest::newRow("Cancel") << MessageIcon::question << MessageButtons::yesNoCancel << "Cancel" << Answer::cancel
-                                << yesNoCancel;
-        QTest::newRow("three, Yes by Return") << MessageIcon::question << MessageButtons::yesNoCancel << "Return"
-                                              << Answer::yes << yesNoCancel;
-        QTest::newRow("three, Cancel by Escape") << MessageIcon::question << MessageButtons::yesNoCancel << "Escape"
-                                                 << Answer::cancel << yesNoCancel;
+        QTest::newRow("Yes by Return")
+            << MessageIcon::question << MessageButtons::yesNo << "Return" << Answer::yes << yesNo;
+        QTest::newRow("No by Escape")
+            << MessageIcon::question << MessageButtons::yesNo << "Escape" << Answer::no << yesNo;
+        QTest::newRow("Cancel") << MessageIcon::question << MessageButtons::yesNoCancel << "Cancel"
+                                << Answer::cancel << yesNoCancel;
+        QTest::newRow("three, Yes by Return")
+            << MessageIcon::question << MessageButtons::yesNoCancel << "Return" << Answer::yes << yesNoCancel;
+        QTest::newRow("three, Cancel by Escape") << MessageIcon::question << MessageButtons::yesNoCancel
+                                                 << "Escape" << Answer::cancel << yesNoCancel;
     }
     void answers() {
         QFETCH(MessageIcon, icon);
@@ -55,7 +57,8 @@ private slots:
             looked = true;
             QCOMPARE(box->windowTitle(), QString("zanthe"));
             QCOMPARE(box->text(), QString("terminate program ?"));
-            QCOMPARE(box->icon(), icon == MessageIcon::question ? QMessageBox::Question : QMessageBox::Information);
+            QCOMPARE(box->icon(),
+                     icon == MessageIcon::question ? QMessageBox::Question : QMessageBox::Information);
             QCOMPARE(box->windowModality(), Qt::ApplicationModal);
             QCOMPARE(box->parentWidget(), &owner);
             QStringList texts;
@@ -65,8 +68,10 @@ private slots:
             std::sort(expected.begin(), expected.end());
             QCOMPARE(texts, expected);
             QCOMPARE(box->defaultButton()->text().remove('&'), shown.front());
-            if (press == "Return") QTest::keyClick(box, Qt::Key_Return);
-            else if (press == "Escape") QTest::keyClick(box, Qt::Key_Escape);
+            if (press == "Return")
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (press == "Escape")
+                QTest::keyClick(box, Qt::Key_Escape);
             else
                 for (QAbstractButton* b : box->buttons())
                     if (b->text().remove('&') == press) b->click();

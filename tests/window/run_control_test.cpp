@@ -64,12 +64,16 @@ private slots:
         QTest::addColumn<QString>("summary");
         RunInputs none;
         none.upperBound = "50";
-        QTest::newRow("none") << none << "0" << "computation terminated\nno solution was found.";
+        QTest::newRow("none") << none << "0"
+                              << "computation terminated\nno solution was found.";
         RunInputs belowThe32 = none;
         belowThe32.upperBound = "20";
-        QTest::newRow("U below 32") << belowThe32 << "0" << "computation terminated\nno solution was found.";
-        QTest::newRow("one") << kOneSolution << "1" << "computation terminated\nexactly one solution was found.";
-        QTest::newRow("three") << kThreeSolutions << "3" << "computation terminated\n3 solutions were found.";
+        QTest::newRow("U below 32") << belowThe32 << "0"
+                                    << "computation terminated\nno solution was found.";
+        QTest::newRow("one") << kOneSolution << "1"
+                             << "computation terminated\nexactly one solution was found.";
+        QTest::newRow("three") << kThreeSolutions << "3"
+                               << "computation terminated\n3 solutions were found.";
         QTest::newRow("no reduction") << Marked("58", {"32", "36", "6", "6", "6"}, false) << "352"
                                       << "computation terminated\n352 solutions were found.";
     }
@@ -117,7 +121,8 @@ private slots:
             QVERIFY(IsTimeStamp(Caption(*form_, "Label10")));
             QCOMPARE(Caption(*form_, "Label4"), QString());
             // The start time is the time of the click.
-            const QDateTime stamp = QDateTime::fromString(Caption(*form_, "Label10"), "MM-dd-yyyy    hh:mm:ss");
+            const QDateTime stamp =
+                QDateTime::fromString(Caption(*form_, "Label10"), "MM-dd-yyyy    hh:mm:ss");
             QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) <= 2);
             checked = true;
         });
@@ -177,12 +182,14 @@ private slots:
             QCOMPARE(Text7(*form_, k)->palette().color(QPalette::Text), kGreyText);
         }
         QVERIFY(Check(*form_, "Check1")->isChecked());
-        QCOMPARE(Text7(*form_, 4)->palette().color(QPalette::Base), QColor(255, 128, 128));  // until the next check
+        QCOMPARE(Text7(*form_, 4)->palette().color(QPalette::Base),
+                 QColor(255, 128, 128));  // until the next check
     }
 
     void defaultValuesBeforeARun() {
         Click(*form_, "Command3");
-        for (auto [k, text] : std::map<int, QString>{{4, "13"}, {11, "7"}, {10, "57"}, {14, "20"}, {9, "23"}}) {
+        for (auto [k, text] :
+             std::map<int, QString>{{4, "13"}, {11, "7"}, {10, "57"}, {14, "20"}, {9, "23"}}) {
             QCOMPARE(Text7(*form_, k)->text(), text);
             QVERIFY(!Text7(*form_, k)->isReadOnly());
         }
@@ -214,8 +221,10 @@ private slots:
                 desktop_->answer = nullptr;
                 return yes ? Answer::yes : Answer::no;
             };
-            if (action == "stop") Click(*form_, "Command2");
-            else form_->close();
+            if (action == "stop")
+                Click(*form_, "Command2");
+            else
+                form_->close();
             stopTimeAfter = Caption(*form_, "Label4");
         });
         Click(*form_, "Command1");

@@ -32,13 +32,15 @@ RunInputs Marked(const QString& upperBound, std::array<QString, 5> marked, bool 
 }
 
 // A run with three solutions whose upper bounds fall to 58.
-RunInputs ThreeSolutions(bool stopAtNext) { return Marked("60", {"32", "36", "4", "4", "4"}, true, stopAtNext); }
+RunInputs ThreeSolutions(bool stopAtNext) {
+    return Marked("60", {"32", "36", "4", "4", "4"}, true, stopAtNext);
+}
 
 // What the window shows while a question about a solution is open.
 struct Shown {
-    QString number;          // Label7
-    QString smallestBound;   // Text1
-    std::array<QString, 65> cells;  // Label11(1 ... 64)
+    QString number;                      // Label7
+    QString smallestBound;               // Text1
+    std::array<QString, 65> cells;       // Label11(1 ... 64)
     std::array<QString, 17> firstLayer;  // Text7(1 ... 16)
 };
 
@@ -108,7 +110,8 @@ private slots:
         // The working display holds c04, c11, c10 and c14 of the solution;
         // the typed 23 of c09 is gone.
         const std::map<int, QString> working{{4, "13"}, {11, "7"}, {10, "57"}, {14, "20"}};
-        for (int k = 1; k <= 16; ++k) QCOMPARE(s.firstLayer[k], working.contains(k) ? working.at(k) : QString());
+        for (int k = 1; k <= 16; ++k)
+            QCOMPARE(s.firstLayer[k], working.contains(k) ? working.at(k) : QString());
     }
 
     // The three answers to "continue stop at next solution ?", in a run
@@ -118,7 +121,8 @@ private slots:
         QTest::addColumn<std::vector<Answer>>("answers");
         QTest::addColumn<std::vector<QString>>("prompts");
         QTest::addColumn<bool>("checkedAtEnd");
-        QTest::newRow("not checked") << false << std::vector<Answer>{} << std::vector<QString>{kThreeFound} << false;
+        QTest::newRow("not checked") << false << std::vector<Answer>{} << std::vector<QString>{kThreeFound}
+                                     << false;
         QTest::newRow("Yes") << true << std::vector<Answer>{Answer::yes, Answer::yes, Answer::yes, Answer::ok}
                              << std::vector<QString>{kContinue, kContinue, kContinue, kThreeFound} << true;
         QTest::newRow("No") << true << std::vector<Answer>{Answer::no, Answer::ok}
@@ -170,8 +174,18 @@ private slots:
         QCOMPARE(previousBound, 58);
         // The description's repetitions, spelled out.
         const Shown& s = shown.back();
-        for (auto [k, same] : std::map<int, int>{{13, 4}, {16, 1}, {49, 4}, {52, 1}, {61, 1}, {64, 4}, {26, 23},
-                                                 {27, 22}, {38, 23}, {39, 22}, {42, 22}, {43, 23}})
+        for (auto [k, same] : std::map<int, int>{{13, 4},
+                                                 {16, 1},
+                                                 {49, 4},
+                                                 {52, 1},
+                                                 {61, 1},
+                                                 {64, 4},
+                                                 {26, 23},
+                                                 {27, 22},
+                                                 {38, 23},
+                                                 {39, 22},
+                                                 {42, 22},
+                                                 {43, 23}})
             QCOMPARE(s.cells[k], s.cells[same]);
     }
 
@@ -180,8 +194,10 @@ private slots:
         QTest::addColumn<bool>("reduce");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("reduction off") << false << QString() << "computation terminated\n352 solutions were found.";
-        QTest::newRow("reduction on") << true << "58" << "computation terminated\nexactly one solution was found.";
+        QTest::newRow("reduction off")
+            << false << QString() << "computation terminated\n352 solutions were found.";
+        QTest::newRow("reduction on") << true << "58"
+                                      << "computation terminated\nexactly one solution was found.";
     }
     void smallestBoundOnlyWithReduction() {
         QFETCH(bool, reduce);

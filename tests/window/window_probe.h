@@ -48,11 +48,14 @@ inline void Enter(Form1& form, const RunInputs& inputs) {
     Check(form, "Check1")->setChecked(inputs.fromMarked);
     Check(form, "Check3")->setChecked(inputs.reduce);
     Check(form, "Check2")->setChecked(inputs.stopAtNext);
-    for (std::size_t i = 0; i < kMarkedInOrder.size(); ++i) Text7(form, kMarkedInOrder[i])->setText(inputs.marked[i]);
+    for (std::size_t i = 0; i < kMarkedInOrder.size(); ++i)
+        Text7(form, kMarkedInOrder[i])->setText(inputs.marked[i]);
 }
 
 // A click on a button with the mouse; "start" returns only after the run.
-inline void Click(Form1& form, const QString& button) { QTest::mouseClick(Command(form, button), Qt::LeftButton); }
+inline void Click(Form1& form, const QString& button) {
+    QTest::mouseClick(Command(form, button), Qt::LeftButton);
+}
 
 // Runs `action` at the first pass of the event pump, which for a run is the
 // one right after its preparation.

@@ -24,7 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
@@ -89,7 +91,8 @@ WindowFigures WindowRun(AnsweringDesktop& desktop) {
         if (figures.firings++ > 0) {
             const double gapMs = std::chrono::duration<double, std::milli>(now - lastTick).count();
             figures.largestGapMs = std::max(figures.largestGapMs, gapMs);
-            if (gapMs > 20) figures.longGaps.emplace_back(std::chrono::duration<double>(now - start).count(), gapMs);
+            if (gapMs > 20)
+                figures.longGaps.emplace_back(std::chrono::duration<double>(now - start).count(), gapMs);
         }
         lastTick = now;
     });
@@ -117,17 +120,21 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         AnsweringDesktop desktop;
         const WindowFigures w = WindowRun(desktop);
-        std::printf("window    %8.3f s  (processor %8.3f s)  largest gap between passes %6.2f ms  %ld timer firings  %s\n",
-                    w.seconds, w.processorSeconds, w.largestGapMs, w.firings,
-                    qPrintable(desktop.summary.split('\n').value(1)));
+        std::printf(
+            "window    %8.3f s  (processor %8.3f s)  largest gap between passes %6.2f ms  %ld timer firings  "
+            "%s\n",
+            w.seconds, w.processorSeconds, w.largestGapMs, w.firings,
+            qPrintable(desktop.summary.split('\n').value(1)));
         for (auto [at, ms] : w.longGaps) std::printf("          gap of %.1f ms at %.3f s\n", ms, at);
         std::fflush(stdout);
-        headless = {std::min(headless.seconds, h.seconds), std::min(headless.processorSeconds, h.processorSeconds)};
+        headless = {std::min(headless.seconds, h.seconds),
+                    std::min(headless.processorSeconds, h.processorSeconds)};
         window = {std::min(window.seconds, w.seconds), std::min(window.processorSeconds, w.processorSeconds)};
         gap = std::max(gap, w.largestGapMs);
     }
-    std::printf("best of %d: headless %.3f s, window %.3f s, window/headless %.4f (processor time %.4f), "
-                "largest gap %.2f ms\n",
-                repeats, headless.seconds, window.seconds, window.seconds / headless.seconds,
-                window.processorSeconds / headless.processorSeconds, gap);
+    std::printf(
+        "best of %d: headless %.3f s, window %.3f s, window/headless %.4f (processor time %.4f), "
+        "largest gap %.2f ms\n",
+        repeats, headless.seconds, window.seconds, window.seconds / headless.seconds,
+        window.processorSeconds / headless.processorSeconds, gap);
 }
