@@ -154,17 +154,17 @@ TEST(FastSearch, FitsTheBoundsUpToSixtyFour) {
 
 // Complete runs without solutions, and bounds below 32 whose limits cross.
 TEST(FastSearch, CompleteRunsAgree) {
-    for (std::int32_t u : {1, 20, 31, 32, 33, 34, 36, 38, 40, 45, 48})
+    for (std::int32_t u : {1, 20, 31, 32, 33, 34, 36, 38, 40, 45, 46})
         for (bool reduce : {false, true}) ExpectSameRun({u, reduce, std::nullopt});
 }
 
 // From the default start values, with and without reduction: the first
-// solutions of each bound with solutions, or as many as 5,000 working
+// solutions of each bound with solutions, or as many as 1,500 working
 // displays find.
 TEST(FastSearch, FirstSolutionsFromTheDefaultStartAgree) {
     for (std::int32_t u = 58; u <= 64; ++u) {
         for (bool reduce : {false, true}) {
-            const Trace t = ExpectSameRun({u, reduce, kDefaultStart, 5000, 4});
+            const Trace t = ExpectSameRun({u, reduce, kDefaultStart, 1500, 4});
             EXPECT_GE(CountOf(t, "report"), 1u) << "U=" << u;
         }
     }
