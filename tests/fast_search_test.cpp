@@ -177,7 +177,9 @@ TEST(FastSearch, ReductionRunsAgree) {
     const Trace first = ExpectSameRun({64, true, StartValues{.c04 = 7, .c10 = 1, .c11 = 1, .c14 = 1, .c09 = 1}, -1, 1});
     ASSERT_EQ(CountOf(first, "report"), 1u);
     for (const Snapshot& s : first.calls) {
-        if (s.event == "report") EXPECT_EQ(s.unwindLevel, 6);
+        if (s.event == "report") {
+            EXPECT_EQ(s.unwindLevel, 6);
+        }
     }
     const Trace down = ExpectSameRun({64, true, StartValues{.c04 = 32, .c10 = 40, .c11 = 40, .c14 = 1, .c09 = 1}});
     EXPECT_EQ(CountOf(down, "report"), 7u);
