@@ -276,26 +276,30 @@ private:
         inRange_ = ValuesBetween(first, last);
     }
 
-    // The part of each dependent's formula of Level that the free cells of
-    // the levels above Above fix.
+    // The part of dependent I's formula of Level that the free cells of the
+    // levels above Above fix; the coefficients are constants, so only the
+    // terms that are there cost anything.
+    template <int Level, int Above, std::size_t I>
+    ZANTHE_INLINE static std::int32_t PartAbove(const FreeCells& free) {
+        constexpr CellFormula f = kDependents<Level>[I];
+        return [&]<int... C>(std::integer_sequence<int, C...>) {
+            return (f.constant + ... + (f.coefficient[C] * free[kOuterLevel - C]));
+        }(std::make_integer_sequence<int, kOuterLevel - Above>{});
+    }
+
     template <int Level, int Above>
-    static Parts<Level> PartsAbove(const FreeCells& free) {
-        Parts<Level> part{};
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            std::int32_t sum = kDependents<Level>[i].constant;
-            for (int lvl = kOuterLevel; lvl > Above; --lvl)
-                sum += kDependents<Level>[i].CoefficientOfLevel(lvl) * free[lvl];
-            part[i] = sum;
-        }
-        return part;
+    ZANTHE_INLINE static Parts<Level> PartsAbove(const FreeCells& free) {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return Parts<Level>{PartAbove<Level, Above, I>(free)...};
+        }(std::make_index_sequence<kDependents<Level>.size()>{});
     }
 
     // Adds the term of level Term with value v to parts of Level.
     template <int Level, int Term>
-    static Parts<Level> WithTerm(const Parts<Level>& base, std::int32_t v) {
-        Parts<Level> part = base;
-        for (std::size_t i = 0; i < part.size(); ++i) part[i] += kDependents<Level>[i].CoefficientOfLevel(Term) * v;
-        return part;
+    ZANTHE_INLINE static Parts<Level> WithTerm(const Parts<Level>& base, std::int32_t v) {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return Parts<Level>{(base[I] + kDependents<Level>[I].CoefficientOfLevel(Term) * v)...};
+        }(std::make_index_sequence<kDependents<Level>.size()>{});
     }
 
     ZANTHE_INLINE std::int32_t& PoolEntry(std::int32_t v) const { return pool_[v - poolFirst_]; }
@@ -565,11 +569,10 @@ private:
             survivors &= ~ValueBit(v);
             free[Level] = v;
             seg.current = v;
-            ValueSet taken = ValueBit(v);
-            for (std::size_t j = 0; j < seg.values.size(); ++j) {
-                seg.values[j] = parts[j] + kDependents<Level>[j].CoefficientOfLevel(Level) * v;
-                taken |= ValueBit(seg.values[j]);
-            }
+            seg.values = WithTerm<Level, Level>(parts, v);
+            const ValueSet taken = [&]<std::size_t... J>(std::index_sequence<J...>) {
+                return (ValueBit(v) | ... | ValueBit(seg.values[J]));
+            }(std::make_index_sequence<kCount<Level>>{});
             const std::uint64_t steps = solutionSteps_;
             const Parts<Level - 1> childParts = WithTerm<Level - 1, Level>(childBase, v);
             if constexpr (Level > 1)
