@@ -47,7 +47,6 @@ private:
     void ShowStopTime();
     void PrepareSearch();
     void RestoreWindow();
-    QString SummaryText() const;
 
     // Solution reporting and the working display.
     void ReportSolution();

@@ -3,8 +3,9 @@
 // the marked boxes.
 #include <chrono>
 
+#include "engine/fast_search.h"
 #include "engine/number_text.h"
-#include "engine/search.h"
+#include "engine/run_summary.h"
 #include "ui/forced_close.h"
 #include "ui/form1.h"
 #include "ui/form1_layout.h"
@@ -60,25 +61,14 @@ void Form1::Command1_Click() {
     PrepareSearch();
     if (!PumpEvents()) return;
     RunHooks hooks(*this);
-    if (!RunSearch(state_, hooks)) return;  // the program has ended
+    if (!RunFastSearch(state_, hooks)) return;  // the program has ended
     hooks.WriteWorkingValues();
     ShowStopTime();
     Label7.SetCaption(QString::number(state_.solutionCount));
     if (!PumpEvents()) return;
-    Ask(SummaryText(), "zanthe", MessageIcon::information, MessageButtons::ok);
+    Ask(QString::fromStdString(SummaryMessage(state_.solutionCount)), "zanthe", MessageIcon::information,
+        MessageButtons::ok);
     RestoreWindow();
-}
-
-QString Form1::SummaryText() const {
-    QString text = "computation terminated\n";
-    switch (state_.solutionCount) {
-        case 0:
-            return text + "no solution was found.";
-        case 1:
-            return text + "exactly one solution was found.";
-        default:
-            return text + QString::number(state_.solutionCount) + " solutions were found.";
-    }
 }
 
 void Form1::PrepareSearch() {

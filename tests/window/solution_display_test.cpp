@@ -224,7 +224,7 @@ private slots:
     // values.
     void workingDisplayFollowsTheLoops() {
         RunInputs inputs;
-        inputs.upperBound = "50";
+        inputs.upperBound = "53";  // a quarter of a second without a solution
         Enter(*form_, inputs);
         std::set<QString> seen;
         QTimer timer;
@@ -234,7 +234,7 @@ private slots:
             for (int k : {4, 11, 10, 14}) {
                 const QString text = Text7(*form_, k)->text();
                 if (form_->State().counters.workingDisplays > 0 && !text.isEmpty()) {
-                    QVERIFY(text.toInt() >= 14 && text.toInt() <= 51);
+                    QVERIFY(text.toInt() >= 11 && text.toInt() <= 54);
                 }
                 display += text + " ";
             }

@@ -16,7 +16,7 @@
 #include <ctime>
 #include <vector>
 
-#include "engine/search.h"
+#include "engine/fast_search.h"
 #include "ui/desktop.h"
 #include "ui/form1.h"
 
@@ -46,7 +46,7 @@ Figures HeadlessRun() {
     ReduceOnly hooks;
     const Clock::time_point start = Clock::now();
     const double processorStart = ProcessorSeconds();
-    zanthe::RunSearch(state, hooks);
+    zanthe::RunFastSearch(state, hooks);
     return {SecondsSince(start), ProcessorSeconds() - processorStart};
 }
 
