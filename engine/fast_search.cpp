@@ -51,26 +51,32 @@ ZANTHE_INLINE ValueSet ValuesBetween(std::int32_t lo, std::int32_t hi) {
     return (~ValueSet{0} >> (64 - (hi - lo + 1))) << (lo - 1);
 }
 
+// All bits when `condition` holds, none otherwise: selections without a
+// branch, whose outcome the processor could not foresee.
+ZANTHE_INLINE ValueSet AllIf(bool condition) { return ValueSet{0} - ValueSet{condition}; }
+
 // set >> s for s >= 0 and set << -s for s < 0; empty when every bit leaves.
 ZANTHE_INLINE ValueSet ShiftDown(ValueSet set, std::int32_t s) {
-    const ValueSet shifted = s >= 0 ? set >> (s & 63) : set << (-s & 63);
-    return static_cast<std::uint32_t>(s + 63) < 127u ? shifted : 0;
+    const ValueSet down = AllIf(s >= 0);
+    const ValueSet shifted = ((set >> (s & 63)) & down) | ((set << (-s & 63)) & ~down);
+    return shifted & AllIf(static_cast<std::uint32_t>(s + 63) < 127u);
 }
 
 // The loops of levels 6 to 0 run 1, 64, 2, 63, ..., 32, 33 (from wherever
 // they start): the low half upwards and the high half downwards, in turn.
+// lzcnt and tzcnt give 64 for an empty word.
 
 // The first value of a non-empty set in loop order.
 ZANTHE_INLINE std::int32_t FirstInLoopOrder(ValueSet set) {
-    const int low = std::countr_zero(set & kLowHalf);    // value low + 1, 64 when none
-    const int high = std::countl_zero(set & ~kLowHalf);  // value 64 - high, 64 when none
+    const int low = static_cast<int>(_tzcnt_u64(set & kLowHalf));    // value low + 1
+    const int high = static_cast<int>(_lzcnt_u64(set & ~kLowHalf));  // value 64 - high
     return low <= high ? low + 1 : 64 - high;
 }
 
 // The last value of a non-empty set in loop order.
 ZANTHE_INLINE std::int32_t LastInLoopOrder(ValueSet set) {
-    const int low = std::countl_zero(set & kLowHalf);    // value 64 - low
-    const int high = std::countr_zero(set & ~kLowHalf);  // value high + 1
+    const int low = static_cast<int>(_lzcnt_u64(set & kLowHalf));    // value 64 - low
+    const int high = static_cast<int>(_tzcnt_u64(set & ~kLowHalf));  // value high + 1
     return high > low ? 64 - low : high + 1;
 }
 
@@ -451,7 +457,8 @@ private:
             // w = q + 2v: bit v - 1 of the result is bit q + 2v - 1 of the
             // allowed values, which lies among the even positions when q is
             // odd and among the odd ones when q is even.
-            return ShiftDown(q & 1 ? allowed.even : allowed.odd, (q + 1) >> 1);
+            const ValueSet odd = AllIf((q & 1) != 0);
+            return ShiftDown((allowed.even & odd) | (allowed.odd & ~odd), (q + 1) >> 1);
         }
     }
 
