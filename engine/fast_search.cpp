@@ -598,7 +598,7 @@ private:
 
     // Level 0: counted and left at once unless one candidate completes a
     // cube; then the loop runs candidate by candidate with the real pool.
-    void RunFastLevelZero(FreeCells& free, const Parts<0>& parts, ValueSet freeValues) {
+    ZANTHE_INLINE void RunFastLevelZero(FreeCells& free, const Parts<0>& parts, ValueSet freeValues) {
         Segment<0> seg;
         const std::uint64_t marks = Evaluate<0>(seg, parts, freeValues, inRange_);
         if (seg.survivors == 0) {
