@@ -35,55 +35,103 @@ using FreeCells = std::array<std::int32_t, kLevelCount>;
 constexpr int kFirstFastLevel = 2;
 
 // ---------------------------------------------------------------------------
-// Sets of values 1 ... 64 as one word: bit v - 1 stands for value v.
+// Sets of values as words: bit i stands for value kBase + i. The low half
+// holds the values up to 32 and the high half those from 33 on, so that the
+// loop order (1, 64, 2, 63, ..., 32, 33 from wherever the loop starts) takes
+// the low half upwards and the high half downwards, in turn.
 
-using ValueSet = std::uint64_t;
+constexpr std::uint64_t kEvenBits = 0x5555'5555'5555'5555;
+constexpr std::uint64_t kOddBits = ~kEvenBits;
 
-constexpr ValueSet kLowHalf = 0xFFFF'FFFF;  // values 1 ... 32
-constexpr ValueSet kEvenBits = 0x5555'5555'5555'5555;
-constexpr ValueSet kOddBits = ~kEvenBits;
+// Values 1 ... 64 in one 64-bit word: upper bounds up to 64.
+struct NarrowSets {
+    using Set = std::uint64_t;
+    static constexpr int kBase = 1;
+    static constexpr int kBits = 64;
 
-ZANTHE_INLINE ValueSet ValueBit(std::int32_t v) { return ValueSet{1} << (v - 1); }
+    ZANTHE_INLINE static int Count(Set s) { return std::popcount(s); }
+    // Zeros below the lowest bit of the low half and above the highest bit
+    // of the high half, and the other way round; the half's width when it
+    // is empty.
+    ZANTHE_INLINE static int LowTrailing(Set s) { return static_cast<int>(_tzcnt_u64(s | Set{1} << 32)); }
+    ZANTHE_INLINE static int HighLeading(Set s) { return static_cast<int>(_lzcnt_u64(s | Set{1} << 31)); }
+    ZANTHE_INLINE static int LowLeading(Set s) { return static_cast<int>(_lzcnt_u32(static_cast<std::uint32_t>(s))); }
+    ZANTHE_INLINE static int HighTrailing(Set s) { return static_cast<int>(_tzcnt_u32(static_cast<std::uint32_t>(s >> 32))); }
+    // Bit i: bit 2i, and bit 2i + 1.
+    ZANTHE_INLINE static Set Even(Set s) { return _pext_u64(s, kEvenBits); }
+    ZANTHE_INLINE static Set Odd(Set s) { return _pext_u64(s, kOddBits); }
+};
 
-// The values lo ... hi, both included; 1 <= lo and hi <= 64.
-ZANTHE_INLINE ValueSet ValuesBetween(std::int32_t lo, std::int32_t hi) {
-    if (hi < lo) return 0;
-    return (~ValueSet{0} >> (64 - (hi - lo + 1))) << (lo - 1);
-}
+// Values -31 ... 96 in two 64-bit words: upper bounds up to 96.
+__extension__ typedef unsigned __int128 WideWord;
+struct WideSets {
+    using Set = WideWord;
+    static constexpr int kBase = -31;
+    static constexpr int kBits = 128;
 
-// All bits when `condition` holds, none otherwise: selections without a
-// branch, whose outcome the processor could not foresee.
-ZANTHE_INLINE ValueSet AllIf(bool condition) { return ValueSet{0} - ValueSet{condition}; }
+    ZANTHE_INLINE static std::uint64_t Low(Set s) { return static_cast<std::uint64_t>(s); }
+    ZANTHE_INLINE static std::uint64_t High(Set s) { return static_cast<std::uint64_t>(s >> 64); }
+    ZANTHE_INLINE static int Count(Set s) { return std::popcount(Low(s)) + std::popcount(High(s)); }
+    ZANTHE_INLINE static int LowTrailing(Set s) { return static_cast<int>(_tzcnt_u64(Low(s))); }
+    ZANTHE_INLINE static int HighLeading(Set s) { return static_cast<int>(_lzcnt_u64(High(s))); }
+    ZANTHE_INLINE static int LowLeading(Set s) { return static_cast<int>(_lzcnt_u64(Low(s))); }
+    ZANTHE_INLINE static int HighTrailing(Set s) { return static_cast<int>(_tzcnt_u64(High(s))); }
+    ZANTHE_INLINE static Set Even(Set s) {
+        return Set{_pext_u64(Low(s), kEvenBits)} | Set{_pext_u64(High(s), kEvenBits)} << 32;
+    }
+    ZANTHE_INLINE static Set Odd(Set s) {
+        return Set{_pext_u64(Low(s), kOddBits)} | Set{_pext_u64(High(s), kOddBits)} << 32;
+    }
+};
 
-// set >> s for s >= 0 and set << -s for s < 0; empty when every bit leaves.
-ZANTHE_INLINE ValueSet ShiftDown(ValueSet set, std::int32_t s) {
-    const ValueSet down = AllIf(s >= 0);
-    const ValueSet shifted = ((set >> (s & 63)) & down) | ((set << (-s & 63)) & ~down);
-    return shifted & AllIf(static_cast<std::uint32_t>(s + 63) < 127u);
-}
+// The operations on value sets that the enumeration uses, for either layout.
+template <class Sets>
+struct ValueSets : Sets {
+    using Set = typename Sets::Set;
+    using Sets::kBase;
+    using Sets::kBits;
+    static constexpr int kLast = kBase + kBits - 1;  // the largest value held
 
-// The loops of levels 6 to 0 run 1, 64, 2, 63, ..., 32, 33 (from wherever
-// they start): the low half upwards and the high half downwards, in turn.
-// lzcnt and tzcnt give 64 for an empty word.
+    ZANTHE_INLINE static Set Bit(std::int32_t v) { return Set{1} << (v - kBase); }
 
-// The first value of a non-empty set in loop order.
-ZANTHE_INLINE std::int32_t FirstInLoopOrder(ValueSet set) {
-    const int low = static_cast<int>(_tzcnt_u64(set & kLowHalf));    // value low + 1
-    const int high = static_cast<int>(_lzcnt_u64(set & ~kLowHalf));  // value 64 - high
-    return low <= high ? low + 1 : 64 - high;
-}
+    // The values lo ... hi, both included; kBase <= lo and hi <= kLast.
+    ZANTHE_INLINE static Set Between(std::int32_t lo, std::int32_t hi) {
+        if (hi < lo) return 0;
+        return (~Set{0} >> (kBits - (hi - lo + 1))) << (lo - kBase);
+    }
 
-// The last value of a non-empty set in loop order.
-ZANTHE_INLINE std::int32_t LastInLoopOrder(ValueSet set) {
-    const int low = static_cast<int>(_lzcnt_u64(set & kLowHalf));    // value 64 - low
-    const int high = static_cast<int>(_tzcnt_u64(set & ~kLowHalf));  // value high + 1
-    return high > low ? 64 - low : high + 1;
-}
+    // All bits when `condition` holds, none otherwise: selections without a
+    // branch, whose outcome the processor could not foresee.
+    ZANTHE_INLINE static Set AllIf(bool condition) { return Set{0} - Set{condition}; }
 
-// The values that come after v in loop order.
-ZANTHE_INLINE ValueSet AfterInLoopOrder(std::int32_t v) {
-    return v < kLastLoopValue ? ValuesBetween(v + 1, 65 - v) : ValuesBetween(66 - v, v - 1);
-}
+    // set >> s for s >= 0 and set << -s for s < 0; empty when every bit
+    // leaves.
+    ZANTHE_INLINE static Set ShiftDown(Set set, std::int32_t s) {
+        const Set down = AllIf(s >= 0);
+        const Set shifted = ((set >> (s & (kBits - 1))) & down) | ((set << (-s & (kBits - 1))) & ~down);
+        return shifted & AllIf(static_cast<std::uint32_t>(s + kBits - 1) < 2u * kBits - 1);
+    }
+
+    // The first value of a non-empty set in loop order.
+    ZANTHE_INLINE static std::int32_t FirstInLoopOrder(Set set) {
+        const int low = Sets::LowTrailing(set);
+        const int high = Sets::HighLeading(set);
+        return low <= high ? kBase + low : kLast - high;
+    }
+
+    // The last value of a non-empty set in loop order: the one nearest the
+    // middle, the high one of two equally near.
+    ZANTHE_INLINE static std::int32_t LastInLoopOrder(Set set) {
+        const int low = Sets::LowLeading(set);
+        const int high = Sets::HighTrailing(set);
+        return high > low ? kBase + kBits / 2 - 1 - low : kBase + kBits / 2 + high;
+    }
+
+    // The values that come after v in loop order.
+    ZANTHE_INLINE static Set AfterInLoopOrder(std::int32_t v) {
+        return v < kLastLoopValue ? Between(v + 1, 65 - v) : Between(66 - v, v - 1);
+    }
+};
 
 // ---------------------------------------------------------------------------
 // How the cells of a level pair up. Every level places its cells in
@@ -206,45 +254,37 @@ constexpr bool LoopCellEntersByOneOrTwo() {
 
 static_assert(LoopCellEntersByOneOrTwo<2>() && LoopCellEntersByOneOrTwo<1>() && LoopCellEntersByOneOrTwo<0>());
 
-// The loop values v that solve D * v = rhs, as a set: one value or none, or
-// all of them when D and rhs are both 0.
-template <int D>
-ZANTHE_INLINE ValueSet SolutionOf(std::int32_t rhs) {
-    if constexpr (D == 0) {
-        return rhs == 0 ? ~ValueSet{0} : 0;
-    } else if constexpr (D < 0) {
-        return SolutionOf<-D>(-rhs);
-    } else {
-        const std::int32_t v = rhs / D;
-        const bool whole = rhs % D == 0 && static_cast<std::uint32_t>(v - 1) < 64u;
-        return ValueSet{whole} << ((v - 1) & 63);
-    }
-}
-
 // The free values within the limits, and the same set taken at its even and
 // odd positions, for the cells whose loop coefficient is 2 or -2.
+template <class Set>
 struct Allowed {
-    ValueSet values;
-    ValueSet even;  // bit i: value 2i + 1
-    ValueSet odd;   // bit i: value 2i + 2
+    Set values;
+    Set even;  // bit i: value kBase + 2i
+    Set odd;   // bit i: value kBase + 2i + 1
 };
 
 // The candidates of one loop, or of the part of it after a solution step:
 // which of them place each cell.
-template <int Level>
-struct Segment {
+template <class Set, int Level>
+struct LoopSegment {
     static constexpr int kCount = static_cast<int>(DependentCount(Level));
     // [0]: loop values that are free; [j + 1]: candidates that place
     // dependent j. Entries from `depth` on are empty and not stored.
-    std::array<ValueSet, kCount + 1> reached;
+    std::array<Set, kCount + 1> reached;
     int depth;
-    ValueSet survivors;  // candidates that place every cell
+    Set survivors;  // candidates that place every cell
     std::int32_t current;                     // the candidate whose deeper levels run
     std::array<std::int32_t, kCount> values;  // its dependents
     bool restCounted;  // the marks of the candidates after `current` are counted
 };
 
+template <class Sets>
 class FastEnumerator {
+    using V = ValueSets<Sets>;
+    using Set = typename V::Set;
+    template <int Level>
+    using Segment = LoopSegment<Set, Level>;
+
 public:
     FastEnumerator(SearchState& state, SearchHooks& hooks)
         : s_(state), hooks_(hooks), pool_(state.valuePool.Entries()), poolFirst_(state.valuePool.First()),
@@ -268,18 +308,18 @@ private:
     template <int Level>
     static constexpr auto kClashes = ClashesOf<Level>();
     template <int Level>
-    static constexpr int kCount = Segment<Level>::kCount;
+    static constexpr int kCount = static_cast<int>(DependentCount(Level));
 
     template <int Level>
-    using Parts = std::array<std::int32_t, kDependents<Level>.size()>;
+    using Parts = std::array<std::int32_t, static_cast<std::size_t>(DependentCount(Level))>;
 
     void RefreshLimits() {
         low_ = s_.lowBound;
         const std::int64_t span = std::int64_t{s_.highBound} - s_.lowBound - 1;
         span_ = static_cast<std::uint64_t>(span > 0 ? span : 0);
-        const std::int32_t first = std::max(s_.lowBound + 1, 1);
-        const std::int32_t last = std::min(s_.highBound - 1, 64);
-        inRange_ = ValuesBetween(first, last);
+        const std::int32_t first = std::max(s_.lowBound + 1, V::kBase);
+        const std::int32_t last = std::min(s_.highBound - 1, V::kLast);
+        inRange_ = V::Between(first, last);
     }
 
     // The part of dependent I's formula of Level that the free cells of the
@@ -324,10 +364,10 @@ private:
     // `taken` gathers the values the level holds, for the deeper levels'
     // set of free values.
     template <int Level, std::size_t I>
-    ZANTHE_INLINE void PlaceFrom(const Parts<Level>& part, FreeCells& free, ValueSet freeValues, ValueSet taken) {
+    ZANTHE_INLINE void PlaceFrom(const Parts<Level>& part, FreeCells& free, Set freeValues, Set taken) {
         if constexpr (I == kDependents<Level>.size()) {
             marks_ += I;
-            Descend<Level>(free, freeValues & ~(taken | ValueBit(free[Level])));
+            Descend<Level>(free, freeValues & ~(taken | V::Bit(free[Level])));
         } else {
             constexpr CellFormula f = kDependents<Level>[I];
             const std::int32_t w = part[I] + f.CoefficientOfLevel(Level) * free[Level];
@@ -337,13 +377,13 @@ private:
             }
             PoolEntry(w) = 0;
             s_.cells[f.cell] = w;
-            PlaceFrom<Level, I + 1>(part, free, freeValues, taken | ValueBit(w));
+            PlaceFrom<Level, I + 1>(part, free, freeValues, taken | V::Bit(w));
             PoolEntry(w) = 1;
         }
     }
 
     template <int Level>
-    ZANTHE_INLINE void Descend(FreeCells& free, ValueSet freeValues) {
+    ZANTHE_INLINE void Descend(FreeCells& free, Set freeValues) {
         if constexpr (Level > kFirstFastLevel + 1) {
             RunLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
         } else if constexpr (Level == kFirstFastLevel + 1) {
@@ -377,7 +417,7 @@ private:
             free[kLevel] = v;
             PoolEntry(v) = 0;
             ++marks_;
-            PlaceFrom<kLevel, 0>(PartsAbove<kLevel, kLevel>(free), free, ~ValueSet{0}, 0);
+            PlaceFrom<kLevel, 0>(PartsAbove<kLevel, kLevel>(free), free, ~Set{0}, 0);
             PoolEntry(v) = 1;
 
             if (Unwinding<kLevel>() || v >= 32) return;
@@ -408,7 +448,7 @@ private:
     }
 
     template <int Level>
-    void RunLevel(FreeCells free, const Parts<Level>& part, ValueSet freeValues) {
+    void RunLevel(FreeCells free, const Parts<Level>& part, Set freeValues) {
         std::int32_t v = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
         for (;;) {
@@ -445,20 +485,36 @@ private:
     // The candidates v for which dependent J, of value parts[J] + c * v,
     // is free and within the limits.
     template <int Level, int J>
-    ZANTHE_INLINE static ValueSet Takes(std::int32_t part, const Allowed& allowed) {
+    ZANTHE_INLINE static Set Takes(std::int32_t part, const Allowed<Set>& allowed) {
         constexpr int c = kDependents<Level>[J].CoefficientOfLevel(Level);
         // A negative coefficient looks at the complement 65 - w instead,
         // which is allowed exactly when w is.
         constexpr bool negative = c < 0;
         const std::int32_t q = negative ? kComplementSum - part : part;
         if constexpr (c == 1 || c == -1) {
-            return ShiftDown(allowed.values, q);
+            return V::ShiftDown(allowed.values, q);
         } else {
-            // w = q + 2v: bit v - 1 of the result is bit q + 2v - 1 of the
-            // allowed values, which lies among the even positions when q is
-            // odd and among the odd ones when q is even.
-            const ValueSet odd = AllIf((q & 1) != 0);
-            return ShiftDown((allowed.even & odd) | (allowed.odd & ~odd), (q + 1) >> 1);
+            // w = q + 2v: bit v - b of the result (b the value of bit 0) is
+            // bit 2(v - b) + q + b of the allowed values, among the even
+            // positions when q + b is even and among the odd ones otherwise.
+            const std::int32_t t = q + V::kBase;
+            const Set odd = V::AllIf((t & 1) != 0);
+            return V::ShiftDown((allowed.odd & odd) | (allowed.even & ~odd), t >> 1);
+        }
+    }
+
+    // The loop values v that solve D * v = rhs, as a set: one value or
+    // none, or all of them when D and rhs are both 0.
+    template <int D>
+    ZANTHE_INLINE static Set SolutionOf(std::int32_t rhs) {
+        if constexpr (D == 0) {
+            return rhs == 0 ? ~Set{0} : 0;
+        } else if constexpr (D < 0) {
+            return SolutionOf<-D>(-rhs);
+        } else {
+            const std::int32_t bit = rhs / D - V::kBase;
+            const bool whole = rhs % D == 0 && static_cast<std::uint32_t>(bit) < static_cast<std::uint32_t>(V::kBits);
+            return Set{whole} << (bit & (V::kBits - 1));
         }
     }
 
@@ -477,7 +533,7 @@ private:
     // The candidates refused at dependent J because two of their own pairs
     // clash.
     template <int Level, int J, std::size_t E>
-    ZANTHE_INLINE static ValueSet ClashAt(const Parts<Level>& parts) {
+    ZANTHE_INLINE static Set ClashAt(const Parts<Level>& parts) {
         constexpr Clash clash = kClashes<Level>[E];
         if constexpr (clash.refusedAt != J) {
             return 0;
@@ -494,9 +550,9 @@ private:
     }
 
     template <int Level, int J>
-    ZANTHE_INLINE static ValueSet ClashesAt(const Parts<Level>& parts) {
+    ZANTHE_INLINE static Set ClashesAt(const Parts<Level>& parts) {
         return [&]<std::size_t... E>(std::index_sequence<E...>) {
-            return (ValueSet{0} | ... | ClashAt<Level, J, E>(parts));
+            return (Set{0} | ... | ClashAt<Level, J, E>(parts));
         }(std::make_index_sequence<kClashes<Level>.size()>{});
     }
 
@@ -505,8 +561,8 @@ private:
     // dependent is written as the last candidate in loop order that places
     // it leaves it.
     template <int Level, int J>
-    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<Level>& seg, const Parts<Level>& parts, const Allowed& allowed,
-                                             ValueSet reached, std::uint64_t marks) {
+    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<Level>& seg, const Parts<Level>& parts, const Allowed<Set>& allowed,
+                                             Set reached, std::uint64_t marks) {
         if constexpr (J == kCount<Level>) {
             seg.survivors = reached;
             seg.depth = J + 1;
@@ -524,8 +580,8 @@ private:
                 return marks;
             }
             seg.reached[J + 1] = reached;
-            marks += static_cast<std::uint64_t>(std::popcount(reached));
-            s_.cells[f.cell] = parts[J] + f.CoefficientOfLevel(Level) * LastInLoopOrder(reached);
+            marks += static_cast<std::uint64_t>(V::Count(reached));
+            s_.cells[f.cell] = parts[J] + f.CoefficientOfLevel(Level) * V::LastInLoopOrder(reached);
             return EvaluateFrom<Level, J + 1>(seg, parts, allowed, reached, marks);
         }
     }
@@ -535,23 +591,23 @@ private:
     // marks it makes for them. The loop cell ends at the loop's last value;
     // a dependent that no candidate places keeps its value.
     template <int Level>
-    ZANTHE_INLINE std::uint64_t Evaluate(Segment<Level>& seg, const Parts<Level>& parts, ValueSet freeValues,
-                                         ValueSet loopValues) {
+    ZANTHE_INLINE std::uint64_t Evaluate(Segment<Level>& seg, const Parts<Level>& parts, Set freeValues,
+                                         Set loopValues) {
         s_.cells[kLoopCell[Level]] = kLastLoopValue;
-        const ValueSet loopFree = freeValues & loopValues;
+        const Set loopFree = freeValues & loopValues;
         seg.reached[0] = loopFree;
         if (loopFree == 0) {
             seg.survivors = 0;
             seg.depth = 0;
             return 0;
         }
-        Allowed allowed{freeValues & inRange_, 0, 0};
+        Allowed<Set> allowed{freeValues & inRange_, 0, 0};
         if constexpr (HasDoubledLoopCell<Level>()) {
-            allowed.even = _pext_u64(allowed.values, kEvenBits);
-            allowed.odd = _pext_u64(allowed.values, kOddBits);
+            allowed.even = V::Even(allowed.values);
+            allowed.odd = V::Odd(allowed.values);
         }
         return EvaluateFrom<Level, 0>(seg, parts, allowed, loopFree,
-                                      static_cast<std::uint64_t>(std::popcount(loopFree)));
+                                      static_cast<std::uint64_t>(V::Count(loopFree)));
     }
 
     template <int Level>
@@ -563,22 +619,22 @@ private:
     // one by one, in loop order. A solution step below may narrow the
     // limits: the rest of the loop is then tested afresh.
     template <int Level>
-    void RunFastLevel(FreeCells& free, const Parts<Level>& parts, ValueSet freeValues) {
+    void RunFastLevel(FreeCells& free, const Parts<Level>& parts, Set freeValues) {
         const Parts<Level - 1> childBase = PartsAbove<Level - 1, Level>(free);
         Segment<Level> seg;
         SegmentOf<Level>() = &seg;
-        ValueSet loopValues = inRange_;  // lowBound + 1 ... 65 - (lowBound + 1)
+        Set loopValues = inRange_;  // lowBound + 1 ... 65 - (lowBound + 1)
         marks_ += Evaluate<Level>(seg, parts, freeValues, loopValues);
         seg.restCounted = true;
-        ValueSet survivors = seg.survivors;
+        Set survivors = seg.survivors;
         while (survivors != 0) {
-            const std::int32_t v = FirstInLoopOrder(survivors);
-            survivors &= ~ValueBit(v);
+            const std::int32_t v = V::FirstInLoopOrder(survivors);
+            survivors &= ~V::Bit(v);
             free[Level] = v;
             seg.current = v;
             seg.values = WithTerm<Level, Level>(parts, v);
-            const ValueSet taken = [&]<std::size_t... J>(std::index_sequence<J...>) {
-                return (ValueBit(v) | ... | ValueBit(seg.values[J]));
+            const Set taken = [&]<std::size_t... J>(std::index_sequence<J...>) {
+                return (V::Bit(v) | ... | V::Bit(seg.values[J]));
             }(std::make_index_sequence<kCount<Level>>{});
             const std::uint64_t steps = solutionSteps_;
             const Parts<Level - 1> childParts = WithTerm<Level - 1, Level>(childBase, v);
@@ -588,7 +644,7 @@ private:
                 RunFastLevelZero(free, childParts, freeValues & ~taken);
             if (solutionSteps_ != steps) {
                 if (Unwinding<Level>()) return;
-                loopValues &= AfterInLoopOrder(v);
+                loopValues &= V::AfterInLoopOrder(v);
                 marks_ += Evaluate<Level>(seg, parts, freeValues, loopValues);
                 seg.restCounted = true;
                 survivors = seg.survivors;
@@ -598,7 +654,7 @@ private:
 
     // Level 0: counted and left at once unless one candidate completes a
     // cube; then the loop runs candidate by candidate with the real pool.
-    ZANTHE_INLINE void RunFastLevelZero(FreeCells& free, const Parts<0>& parts, ValueSet freeValues) {
+    ZANTHE_INLINE void RunFastLevelZero(FreeCells& free, const Parts<0>& parts, Set freeValues) {
         Segment<0> seg;
         const std::uint64_t marks = Evaluate<0>(seg, parts, freeValues, inRange_);
         if (seg.survivors == 0) {
@@ -617,9 +673,9 @@ private:
     void Settle() {
         Segment<Level>& seg = *SegmentOf<Level>();
         if (seg.restCounted) {
-            const ValueSet after = AfterInLoopOrder(seg.current);
+            const Set after = V::AfterInLoopOrder(seg.current);
             for (int i = 0; i < seg.depth; ++i)
-                marks_ -= static_cast<std::uint64_t>(std::popcount(seg.reached[i] & after));
+                marks_ -= static_cast<std::uint64_t>(V::Count(seg.reached[i] & after));
             seg.restCounted = false;
         }
         s_.cells[kLoopCell[Level]] = seg.current;
@@ -645,7 +701,7 @@ private:
     const std::int64_t poolFirst_;   // the value of the first entry
     std::int64_t low_ = 0;           // lowBound
     std::uint64_t span_ = 0;         // highBound - lowBound - 1, at least 0
-    ValueSet inRange_ = 0;           // the values strictly between the limits
+    Set inRange_ = 0;           // the values strictly between the limits
     std::int64_t unwindLevel_ = 0;   // unwindLevel
     std::uint64_t marks_;            // counters.marks
     std::uint64_t solutionSteps_ = 0;  // solution steps run so far
@@ -663,12 +719,16 @@ private:
 bool FastSearchFits(const SearchState& state) {
     static const bool processorFits = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt") &&
                                       __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
-    return processorFits && state.valuePool.First() >= 0 && state.valuePool.Last() <= 65;
+    // The pool's ends lie just outside the values the sets hold.
+    return processorFits && state.valuePool.First() >= WideSets::kBase - 1 &&
+           state.valuePool.Last() <= WideSets::kBase + WideSets::kBits;
 }
 
 bool RunFastSearch(SearchState& state, SearchHooks& hooks) {
     if (!FastSearchFits(state)) return RunSearch(state, hooks);
-    return FastEnumerator(state, hooks).Run();
+    if (state.valuePool.First() >= NarrowSets::kBase - 1 && state.valuePool.Last() <= NarrowSets::kBase + NarrowSets::kBits)
+        return FastEnumerator<NarrowSets>(state, hooks).Run();
+    return FastEnumerator<WideSets>(state, hooks).Run();
 }
 
 }  // namespace zanthe

@@ -1,5 +1,6 @@
 // A second enumeration that tries all values of the loop cell of each inner
-// level at once, with the free values of the pool held as one machine word.
+// level at once, with the free values of the pool held as one or two
+// machine words.
 #pragma once
 
 #include "engine/search.h"
@@ -7,9 +8,9 @@
 namespace zanthe {
 
 // Whether the fast enumeration can run the state: every value the pool can
-// index lies in 0 ... 65 (upper bounds up to 64), and the processor has the
-// bit instructions it relies on. RunFastSearch runs other states with
-// RunSearch.
+// index lies in -32 ... 97 (upper bounds up to 96; up to 64 in one word),
+// and the processor has the bit instructions it relies on (popcnt, lzcnt,
+// tzcnt, pext). RunFastSearch runs other states with RunSearch.
 bool FastSearchFits(const SearchState& state);
 
 // The same enumeration as RunSearch, with the same contract and the same

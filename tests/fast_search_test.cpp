@@ -144,11 +144,11 @@ std::size_t CountOf(const Trace& t, const std::string& event) {
     return n;
 }
 
-TEST(FastSearch, FitsTheBoundsUpToSixtyFour) {
-    for (std::int32_t u : {1, 31, 32, 45, 58, 64, 65, 80}) {
+TEST(FastSearch, FitsTheBoundsUpToNinetySix) {
+    for (std::int32_t u : {1, 31, 32, 45, 58, 64, 65, 80, 96, 97, 200}) {
         SearchState state;
         PrepareSearchState(state, u, nullptr);
-        EXPECT_EQ(FastSearchFits(state), u <= 64) << "U=" << u;
+        EXPECT_EQ(FastSearchFits(state), u <= 96) << "U=" << u;
     }
 }
 
@@ -159,10 +159,10 @@ TEST(FastSearch, CompleteRunsAgree) {
 }
 
 // From the default start values, with and without reduction: the first
-// solutions of each bound with solutions, or as many as 1,500 working
-// displays find.
+// solutions of bounds with solutions, or as many as 1,500 working displays
+// find. Bounds above 64 hold their values in two words.
 TEST(FastSearch, FirstSolutionsFromTheDefaultStartAgree) {
-    for (std::int32_t u = 58; u <= 64; ++u) {
+    for (std::int32_t u : {58, 59, 60, 61, 62, 63, 64, 65, 72, 96}) {
         for (bool reduce : {false, true}) {
             const Trace t = ExpectSameRun({u, reduce, kDefaultStart, 1500, 4});
             EXPECT_GE(CountOf(t, "report"), 1u) << "U=" << u;
@@ -213,7 +213,8 @@ TEST(FastSearch, RunsEndedByAHookAgree) {
 TEST(FastSearch, RandomRunsAgree) {
     std::mt19937 random(20261215);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    const std::int32_t bounds[] = {32, 33, 35, 38, 41, 44, 47, 50, 53, 56, 57, 58, 59, 60, 61, 62, 63, 64, 64, 64};
+    const std::int32_t bounds[] = {32, 33, 35, 38, 41, 44, 47, 50, 53, 56, 57, 58, 59,
+                                   60, 61, 62, 63, 64, 64, 64, 65, 66, 70, 80, 96};
     std::size_t solutions = 0;
     for (int run = 0; run < 160; ++run) {
         RunSetup setup{bounds[pick(0, std::size(bounds) - 1)], pick(0, 1) == 1, std::nullopt, pick(1, 400)};
