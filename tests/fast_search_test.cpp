@@ -217,7 +217,9 @@ TEST(FastSearch, RandomRunsAgree) {
                                    60, 61, 62, 63, 64, 64, 64, 65, 66, 70, 80, 96};
     std::size_t solutions = 0;
     for (int run = 0; run < 160; ++run) {
-        RunSetup setup{bounds[pick(0, std::size(bounds) - 1)], pick(0, 1) == 1, std::nullopt, pick(1, 400)};
+        const std::int32_t u = bounds[pick(0, std::size(bounds) - 1)];
+        // Above 64 the work between two working displays grows quickly.
+        RunSetup setup{u, pick(0, 1) == 1, std::nullopt, pick(1, u > 64 ? 40 : 400)};
         const std::int32_t low = 64 - setup.upperBound, high = setup.upperBound + 1;
         auto startValue = [&] {
             switch (pick(0, 5)) {
