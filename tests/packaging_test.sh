@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build and checks what it holds:
+# the two programs, the desktop entry, the icons, the metainfo and the man
+# page, the library dependencies, and that the desktop files validate.
+#   packaging_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/zanthe_*.deb)
+contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+
+failed=0
+for path in \
+    ./usr/bin/zanthe \
+    ./usr/bin/zanthe-search \
+    ./usr/share/applications/org.zanthe.Zanthe.desktop \
+    ./usr/share/metainfo/org.zanthe.Zanthe.metainfo.xml \
+    ./usr/share/icons/hicolor/scalable/apps/org.zanthe.Zanthe.svg \
+    ./usr/share/icons/hicolor/48x48/apps/org.zanthe.Zanthe.png \
+    ./usr/share/icons/hicolor/128x128/apps/org.zanthe.Zanthe.png \
+    ./usr/share/icons/hicolor/256x256/apps/org.zanthe.Zanthe.png \
+    ./usr/share/man/man1/zanthe-search.1; do
+    grep -qx -- "$path" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q libqt6widgets6 <<<"$depends" || { echo "Depends lacks Qt 6 Widgets: $depends"; failed=1; }
+
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/org.zanthe.Zanthe.desktop" || failed=1
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.zanthe.Zanthe.metainfo.xml" || failed=1
+warnings=$(groff -man -ww -z "$work/root/usr/share/man/man1/zanthe-search.1" 2>&1)
+[ -z "$warnings" ] || { echo "man page: $warnings"; failed=1; }
+
+# The packaged driver runs.
+"$work/root/usr/bin/zanthe-search" --version | grep -q '^zanthe-search (zanthe) ' || failed=1
+
+[ "$failed" -eq 0 ] && echo "1 passed, 0 failed" || { echo "0 passed, 1 failed"; exit 1; }
