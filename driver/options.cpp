@@ -165,9 +165,15 @@ cube exists. Every line of the cube sums to 130.
 
 Exit status: 0 when the search ran, 2 for a bad command line, 3 when a
 solution failed its check (an internal error).
+
+The window, zanthe, runs the same search; see zanthe-search(1).
 )";
 }
 
-std::string VersionText() { return std::string("zanthe-search (zanthe) ") + kVersion + "\n"; }
+std::string VersionText() {
+    return std::string("zanthe-search (zanthe) ") + kVersion +
+           "\nCopyright (C) 2026 the zanthe developers.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 }  // namespace zanthe::driver
