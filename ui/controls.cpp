@@ -216,7 +216,11 @@ Button::Button(const QWidget& form, const std::string& name) : widget_(FindWidge
 void Label::SetCaption(const QString& text) { widget_->setText(text); }
 
 QString TextBox::Text() const { return widget_->text(); }
-void TextBox::SetText(const QString& text) { widget_->setText(text); }
+// Setting a text box redraws it even when the text stays the same; the
+// working display sets its boxes often enough for that to count.
+void TextBox::SetText(const QString& text) {
+    if (widget_->text() != text) widget_->setText(text);
+}
 void TextBox::SetBackColor(Rgb colour) { SetColour(*widget_, QPalette::Base, colour); }
 void TextBox::SetForeColor(Rgb colour) { SetColour(*widget_, QPalette::Text, colour); }
 void TextBox::SetReadOnly() { widget_->setReadOnly(true); }

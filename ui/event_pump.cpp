@@ -6,7 +6,7 @@ namespace zanthe::ui {
 
 void EventPump::Pass() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    lastPass_ = Clock::now();
+    lastPass_ = CoarseNow();
 }
 
 }  // namespace zanthe::ui

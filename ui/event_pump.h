@@ -1,6 +1,8 @@
 // The window's event pump: one pass over every pending window event.
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 
 namespace zanthe::ui {
@@ -11,18 +13,25 @@ public:
     // returns.
     void Pass();
 
-    // Whether a pass is worth making now. A search asks for one some twenty
-    // thousand times a second; a pass every few milliseconds answers a click
-    // or the close box without a noticeable delay and draws the working
-    // display faster than a screen refreshes, while passes in between would
-    // only cost the search its time.
-    bool PassDue() const { return Clock::now() - lastPass_ >= kInterval; }
+    // Whether a pass is worth making now. A search asks for one up to two
+    // hundred thousand times a second; a pass every 15 ms answers a click
+    // or the close box without a noticeable delay, while passes in between
+    // would only cost the search its time. Even reading the clock counts at
+    // that rate, so the coarse monotonic clock serves: it is read without
+    // going to the kernel and is exact to a few milliseconds, all that
+    // this needs.
+    bool PassDue() const { return CoarseNow() - lastPass_ >= kInterval; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kInterval{4};
+    static constexpr std::chrono::milliseconds kInterval{15};
 
-    Clock::time_point lastPass_{};
+    static std::chrono::nanoseconds CoarseNow() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
+
+    std::chrono::nanoseconds lastPass_{};
 };
 
 }  // namespace zanthe::ui

@@ -13,12 +13,12 @@
 
 namespace zanthe::ui {
 
-// How the search reaches the window. The working display is asked for some
-// twenty thousand times a second, far more often than a screen shows a new
-// picture, and every change costs a repaint; so its boxes are written with
-// the latest values only when a pass of the event pump comes at least a
-// frame after the last writing, before a solution is reported, and when
-// the run ends.
+// How the search reaches the window. The working display is asked for up
+// to two hundred thousand times a second, far more often than a screen
+// shows a new picture, and every change costs a repaint; so its boxes are
+// written with the latest values only at a pass of the event pump at least
+// kFrame after the last writing (every second pass, some thirty times a
+// second), before a solution is reported, and when the run ends.
 class Form1::RunHooks final : public SearchHooks {
 public:
     explicit RunHooks(Form1& form) : form_(form) {}
@@ -46,7 +46,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kFrame{16};
+    static constexpr std::chrono::milliseconds kFrame{25};
 
     Form1& form_;
     bool workingValuesDue_ = false;

@@ -72,6 +72,25 @@ struct WindowFigures : Figures {
     std::vector<std::pair<double, double>> longGaps;  // (seconds into the run, gap in ms)
 };
 
+// The shortest wall-clock and processor times of a series of runs.
+Figures Best(const std::vector<Figures>& runs) {
+    Figures best{1e9, 1e9};
+    for (const Figures& f : runs)
+        best = {std::min(best.seconds, f.seconds), std::min(best.processorSeconds, f.processorSeconds)};
+    return best;
+}
+
+Figures Median(std::vector<Figures> runs) {
+    const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
+    std::nth_element(runs.begin(), middle, runs.end(),
+                     [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
+    const double seconds = middle->seconds;
+    std::nth_element(runs.begin(), middle, runs.end(), [](const Figures& a, const Figures& b) {
+        return a.processorSeconds < b.processorSeconds;
+    });
+    return {seconds, middle->processorSeconds};
+}
+
 // A 1 ms timer fires at every pass of the event pump that finds it due, so
 // the largest interval between two of its firings is the longest the window
 // went without handling its input.
@@ -112,7 +131,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
     std::printf("platform %s, %d repeat(s)\n", qPrintable(QGuiApplication::platformName()), repeats);
-    Figures headless{1e9, 1e9}, window{1e9, 1e9};
+    std::vector<Figures> headless, window;
     double gap = 0;
     for (int i = 0; i < repeats; ++i) {
         const Figures h = HeadlessRun();
@@ -127,14 +146,16 @@ int main(int argc, char** argv) {
             qPrintable(desktop.summary.split('\n').value(1)));
         for (auto [at, ms] : w.longGaps) std::printf("          gap of %.1f ms at %.3f s\n", ms, at);
         std::fflush(stdout);
-        headless = {std::min(headless.seconds, h.seconds),
-                    std::min(headless.processorSeconds, h.processorSeconds)};
-        window = {std::min(window.seconds, w.seconds), std::min(window.processorSeconds, w.processorSeconds)};
+        headless.push_back(h);
+        window.push_back(w);
         gap = std::max(gap, w.largestGapMs);
     }
-    std::printf(
-        "best of %d: headless %.3f s, window %.3f s, window/headless %.4f (processor time %.4f), "
-        "largest gap %.2f ms\n",
-        repeats, headless.seconds, window.seconds, window.seconds / headless.seconds,
-        window.processorSeconds / headless.processorSeconds, gap);
+    const Figures h = Best(headless), w = Best(window);
+    const Figures hm = Median(headless), wm = Median(window);
+    std::printf("best of %d:  headless %.3f s, window %.3f s, window/headless %.4f (processor time %.4f)\n",
+                repeats, h.seconds, w.seconds, w.seconds / h.seconds,
+                w.processorSeconds / h.processorSeconds);
+    std::printf("median:     headless %.3f s, window %.3f s, window/headless %.4f (processor time %.4f)\n",
+                hm.seconds, wm.seconds, wm.seconds / hm.seconds, wm.processorSeconds / hm.processorSeconds);
+    std::printf("largest gap between two passes of the event pump: %.2f ms\n", gap);
 }
