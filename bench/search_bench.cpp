@@ -99,12 +99,13 @@ bool Run(const Workload& w, int repeats) {
             }
             if (again.seconds < best.seconds) best.seconds = again.seconds;
         }
-        std::printf("%-13s %-9s U=%-3d reduce=%-3s solutions=%-3zu smallest=%-3d marks=%-11llu displays=%-9llu "
-                    "%8.3f s %6.3f ns/mark\n",
-                    w.name, engine.name, w.upperBound, w.reduce ? "on" : "off", best.solutions.size(),
-                    best.smallestUpperBound, static_cast<unsigned long long>(best.marks),
-                    static_cast<unsigned long long>(best.workingDisplays), best.seconds,
-                    best.seconds * 1e9 / static_cast<double>(best.marks));
+        std::printf(
+            "%-13s %-9s U=%-3d reduce=%-3s solutions=%-3zu smallest=%-3d marks=%-11llu displays=%-9llu "
+            "%8.3f s %6.3f ns/mark\n",
+            w.name, engine.name, w.upperBound, w.reduce ? "on" : "off", best.solutions.size(),
+            best.smallestUpperBound, static_cast<unsigned long long>(best.marks),
+            static_cast<unsigned long long>(best.workingDisplays), best.seconds,
+            best.seconds * 1e9 / static_cast<double>(best.marks));
         std::fflush(stdout);
         outcomes.push_back(std::move(best));
     }

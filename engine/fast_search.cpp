@@ -1,3 +1,21 @@
+// The fast enumeration. Levels 7 to 3 run as in RunSearch, one candidate
+// after another. At levels 2, 1 and 0 the outer cells are fixed for a whole
+// loop, and each dependent is part + c * v with c = -2, -1, 1 or 2 for the
+// loop value v; so the loop values whose dependent is free and within the
+// limits come from the set of free values by one shift (and, for c = +-2,
+// by taking every second bit). ANDed in the order of placing, these sets
+// give, for each dependent, the candidates that place it; their popcounts
+// are the marks the per-candidate order makes, and the last of each set in
+// loop order gives the value that order leaves in the cell. A candidate
+// whose own cells repeat a value is refused where the repetition shows,
+// which a few compile-time equations per pair of its cells give.
+//
+// The candidates of levels 2 and 1 that place every cell go deeper one by
+// one, in loop order. A level-0 loop with such a candidate holds a complete
+// cube: it runs candidate by candidate with the real pool and cells, after
+// the outer fast levels have written their current candidates into both,
+// and the solution step runs as in RunSearch. Afterwards the rest of each
+// fast loop is tested afresh against the limits the step left.
 #include "engine/fast_search.h"
 
 #include <immintrin.h>
@@ -55,8 +73,12 @@ struct NarrowSets {
     // is empty.
     ZANTHE_INLINE static int LowTrailing(Set s) { return static_cast<int>(_tzcnt_u64(s | Set{1} << 32)); }
     ZANTHE_INLINE static int HighLeading(Set s) { return static_cast<int>(_lzcnt_u64(s | Set{1} << 31)); }
-    ZANTHE_INLINE static int LowLeading(Set s) { return static_cast<int>(_lzcnt_u32(static_cast<std::uint32_t>(s))); }
-    ZANTHE_INLINE static int HighTrailing(Set s) { return static_cast<int>(_tzcnt_u32(static_cast<std::uint32_t>(s >> 32))); }
+    ZANTHE_INLINE static int LowLeading(Set s) {
+        return static_cast<int>(_lzcnt_u32(static_cast<std::uint32_t>(s)));
+    }
+    ZANTHE_INLINE static int HighTrailing(Set s) {
+        return static_cast<int>(_tzcnt_u32(static_cast<std::uint32_t>(s >> 32)));
+    }
     // Bit i: bit 2i, and bit 2i + 1.
     ZANTHE_INLINE static Set Even(Set s) { return _pext_u64(s, kEvenBits); }
     ZANTHE_INLINE static Set Odd(Set s) { return _pext_u64(s, kOddBits); }
@@ -192,10 +214,10 @@ static_assert(PairsCompletely<7>() && PairsCompletely<6>() && PairsCompletely<5>
 // their opening cells are equal, or add up to 65 (crossed). The candidate is
 // then refused at the first cell that repeats a value placed before it.
 struct Clash {
-    int earlier;   // position of the opening cell of the earlier pair
-    int later;     // position of the opening cell of the later pair
-    bool crossed;  // opening cells add up to 65 rather than being equal
-    int refusedAt; // the dependent at which the candidate is refused
+    int earlier;    // position of the opening cell of the earlier pair
+    int later;      // position of the opening cell of the later pair
+    bool crossed;   // opening cells add up to 65 rather than being equal
+    int refusedAt;  // the dependent at which the candidate is refused
 };
 
 template <int Level>
@@ -252,7 +274,8 @@ constexpr bool LoopCellEntersByOneOrTwo() {
     return true;
 }
 
-static_assert(LoopCellEntersByOneOrTwo<2>() && LoopCellEntersByOneOrTwo<1>() && LoopCellEntersByOneOrTwo<0>());
+static_assert(LoopCellEntersByOneOrTwo<2>() && LoopCellEntersByOneOrTwo<1>() &&
+              LoopCellEntersByOneOrTwo<0>());
 
 // The free values within the limits, and the same set taken at its even and
 // odd positions, for the cells whose loop coefficient is 2 or -2.
@@ -272,10 +295,10 @@ struct LoopSegment {
     // dependent j. Entries from `depth` on are empty and not stored.
     std::array<Set, kCount + 1> reached;
     int depth;
-    Set survivors;  // candidates that place every cell
+    Set survivors;                            // candidates that place every cell
     std::int32_t current;                     // the candidate whose deeper levels run
     std::array<std::int32_t, kCount> values;  // its dependents
-    bool restCounted;  // the marks of the candidates after `current` are counted
+    bool restCounted;                         // the marks of the candidates after `current` are counted
 };
 
 template <class Sets>
@@ -287,7 +310,10 @@ class FastEnumerator {
 
 public:
     FastEnumerator(SearchState& state, SearchHooks& hooks)
-        : s_(state), hooks_(hooks), pool_(state.valuePool.Entries()), poolFirst_(state.valuePool.First()),
+        : s_(state),
+          hooks_(hooks),
+          pool_(state.valuePool.Entries()),
+          poolFirst_(state.valuePool.First()),
           marks_(state.counters.marks) {
         RefreshLimits();
     }
@@ -330,14 +356,16 @@ private:
         constexpr CellFormula f = kDependents<Level>[I];
         return [&]<int... C>(std::integer_sequence<int, C...>) {
             return (f.constant + ... + (f.coefficient[C] * free[kOuterLevel - C]));
-        }(std::make_integer_sequence<int, kOuterLevel - Above>{});
+        }
+        (std::make_integer_sequence<int, kOuterLevel - Above>{});
     }
 
     template <int Level, int Above>
     ZANTHE_INLINE static Parts<Level> PartsAbove(const FreeCells& free) {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
             return Parts<Level>{PartAbove<Level, Above, I>(free)...};
-        }(std::make_index_sequence<kDependents<Level>.size()>{});
+        }
+        (std::make_index_sequence<kDependents<Level>.size()>{});
     }
 
     // Adds the term of level Term with value v to parts of Level.
@@ -345,7 +373,8 @@ private:
     ZANTHE_INLINE static Parts<Level> WithTerm(const Parts<Level>& base, std::int32_t v) {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
             return Parts<Level>{(base[I] + kDependents<Level>[I].CoefficientOfLevel(Term) * v)...};
-        }(std::make_index_sequence<kDependents<Level>.size()>{});
+        }
+        (std::make_index_sequence<kDependents<Level>.size()>{});
     }
 
     ZANTHE_INLINE std::int32_t& PoolEntry(std::int32_t v) const { return pool_[v - poolFirst_]; }
@@ -513,7 +542,8 @@ private:
             return SolutionOf<-D>(-rhs);
         } else {
             const std::int32_t bit = rhs / D - V::kBase;
-            const bool whole = rhs % D == 0 && static_cast<std::uint32_t>(bit) < static_cast<std::uint32_t>(V::kBits);
+            const bool whole =
+                rhs % D == 0 && static_cast<std::uint32_t>(bit) < static_cast<std::uint32_t>(V::kBits);
             return Set{whole} << (bit & (V::kBits - 1));
         }
     }
@@ -521,13 +551,17 @@ private:
     // The opening cell of a pair as part + c * v.
     template <int Level, int Position>
     ZANTHE_INLINE static std::int32_t PartOf(const Parts<Level>& parts) {
-        if constexpr (Position == kLoopCellPosition) return 0;
-        else return parts[Position];
+        if constexpr (Position == kLoopCellPosition)
+            return 0;
+        else
+            return parts[Position];
     }
     template <int Level, int Position>
     static constexpr int CoefficientOf() {
-        if constexpr (Position == kLoopCellPosition) return 1;
-        else return kDependents<Level>[Position].CoefficientOfLevel(Level);
+        if constexpr (Position == kLoopCellPosition)
+            return 1;
+        else
+            return kDependents<Level>[Position].CoefficientOfLevel(Level);
     }
 
     // The candidates refused at dependent J because two of their own pairs
@@ -553,7 +587,8 @@ private:
     ZANTHE_INLINE static Set ClashesAt(const Parts<Level>& parts) {
         return [&]<std::size_t... E>(std::index_sequence<E...>) {
             return (Set{0} | ... | ClashAt<Level, J, E>(parts));
-        }(std::make_index_sequence<kClashes<Level>.size()>{});
+        }
+        (std::make_index_sequence<kClashes<Level>.size()>{});
     }
 
     // Dependents J, J + 1, ... for the candidates in `reached`, which have
@@ -561,8 +596,8 @@ private:
     // dependent is written as the last candidate in loop order that places
     // it leaves it.
     template <int Level, int J>
-    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<Level>& seg, const Parts<Level>& parts, const Allowed<Set>& allowed,
-                                             Set reached, std::uint64_t marks) {
+    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<Level>& seg, const Parts<Level>& parts,
+                                             const Allowed<Set>& allowed, Set reached, std::uint64_t marks) {
         if constexpr (J == kCount<Level>) {
             seg.survivors = reached;
             seg.depth = J + 1;
@@ -635,7 +670,8 @@ private:
             seg.values = WithTerm<Level, Level>(parts, v);
             const Set taken = [&]<std::size_t... J>(std::index_sequence<J...>) {
                 return (V::Bit(v) | ... | V::Bit(seg.values[J]));
-            }(std::make_index_sequence<kCount<Level>>{});
+            }
+            (std::make_index_sequence<kCount<Level>>{});
             const std::uint64_t steps = solutionSteps_;
             const Parts<Level - 1> childParts = WithTerm<Level - 1, Level>(childBase, v);
             if constexpr (Level > 1)
@@ -697,14 +733,14 @@ private:
 
     SearchState& s_;
     SearchHooks& hooks_;
-    std::int32_t* const pool_;       // the value pool's entries
-    const std::int64_t poolFirst_;   // the value of the first entry
-    std::int64_t low_ = 0;           // lowBound
-    std::uint64_t span_ = 0;         // highBound - lowBound - 1, at least 0
-    Set inRange_ = 0;           // the values strictly between the limits
-    std::int64_t unwindLevel_ = 0;   // unwindLevel
-    std::uint64_t marks_;            // counters.marks
-    std::uint64_t solutionSteps_ = 0;  // solution steps run so far
+    std::int32_t* const pool_;                         // the value pool's entries
+    const std::int64_t poolFirst_;                     // the value of the first entry
+    std::int64_t low_ = 0;                             // lowBound
+    std::uint64_t span_ = 0;                           // highBound - lowBound - 1, at least 0
+    Set inRange_ = 0;                                  // the values strictly between the limits
+    std::int64_t unwindLevel_ = 0;                     // unwindLevel
+    std::uint64_t marks_;                              // counters.marks
+    std::uint64_t solutionSteps_ = 0;                  // solution steps run so far
     std::tuple<Segment<1>*, Segment<2>*> segments_{};  // the fast levels' current loops
 };
 
@@ -726,7 +762,8 @@ bool FastSearchFits(const SearchState& state) {
 
 bool RunFastSearch(SearchState& state, SearchHooks& hooks) {
     if (!FastSearchFits(state)) return RunSearch(state, hooks);
-    if (state.valuePool.First() >= NarrowSets::kBase - 1 && state.valuePool.Last() <= NarrowSets::kBase + NarrowSets::kBits)
+    if (state.valuePool.First() >= NarrowSets::kBase - 1 &&
+        state.valuePool.Last() <= NarrowSets::kBase + NarrowSets::kBits)
         return FastEnumerator<NarrowSets>(state, hooks).Run();
     return FastEnumerator<WideSets>(state, hooks).Run();
 }

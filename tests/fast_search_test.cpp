@@ -38,8 +38,17 @@ struct Snapshot {
 };
 
 Snapshot Take(const SearchState& s, std::string event) {
-    Snapshot snap{std::move(event), s.cells, {}, s.lowBound, s.highBound, s.solutionCount, s.freshStart,
-                  s.smallestUpperBound, s.unwindLevel, s.counters.marks, s.counters.workingDisplays};
+    Snapshot snap{std::move(event),
+                  s.cells,
+                  {},
+                  s.lowBound,
+                  s.highBound,
+                  s.solutionCount,
+                  s.freshStart,
+                  s.smallestUpperBound,
+                  s.unwindLevel,
+                  s.counters.marks,
+                  s.counters.workingDisplays};
     for (std::int32_t v = s.valuePool.First(); v <= s.valuePool.Last(); ++v)
         snap.pool.push_back(s.valuePool.IsFree(v) ? 1 : 0);
     return snap;
@@ -174,14 +183,16 @@ TEST(FastSearch, FirstSolutionsFromTheDefaultStartAgree) {
 // from its first value) unwinds to level 6; from c04 = 32 the bound falls to
 // 58, the smallest there is.
 TEST(FastSearch, ReductionRunsAgree) {
-    const Trace first = ExpectSameRun({64, true, StartValues{.c04 = 7, .c10 = 1, .c11 = 1, .c14 = 1, .c09 = 1}, -1, 1});
+    const Trace first =
+        ExpectSameRun({64, true, StartValues{.c04 = 7, .c10 = 1, .c11 = 1, .c14 = 1, .c09 = 1}, -1, 1});
     ASSERT_EQ(CountOf(first, "report"), 1u);
     for (const Snapshot& s : first.calls) {
         if (s.event == "report") {
             EXPECT_EQ(s.unwindLevel, 6);
         }
     }
-    const Trace down = ExpectSameRun({64, true, StartValues{.c04 = 32, .c10 = 40, .c11 = 40, .c14 = 1, .c09 = 1}});
+    const Trace down =
+        ExpectSameRun({64, true, StartValues{.c04 = 32, .c10 = 40, .c11 = 40, .c14 = 1, .c09 = 1}});
     EXPECT_EQ(CountOf(down, "report"), 7u);
     EXPECT_EQ(down.calls.back().smallestUpperBound, 58);
 }
@@ -196,14 +207,15 @@ TEST(FastSearch, ReductionsThatUnwindToTheFastLevelsAgree) {
         for (const Snapshot& s : ExpectSameRun({64, true, start, 3000}).calls)
             if (s.event == "report") unwindLevels.insert(s.unwindLevel);
     }
-    for (std::int32_t level : {0, 1, 2}) EXPECT_TRUE(unwindLevels.count(level)) << "no solution unwinds to " << level;
+    for (std::int32_t level : {0, 1, 2})
+        EXPECT_TRUE(unwindLevels.count(level)) << "no solution unwinds to " << level;
 }
 
 // Hooks that end the run: at a working display, at a solution's pump, at a
 // report.
 TEST(FastSearch, RunsEndedByAHookAgree) {
     ExpectSameRun({64, true, kDefaultStart, 1});
-    ExpectSameRun({64, false, kDefaultStart, 3});   // the pump of the first solution
+    ExpectSameRun({64, false, kDefaultStart, 3});  // the pump of the first solution
     ExpectSameRun({60, true, kDefaultStart, -1, 1});
     ExpectSameRun({60, false, kDefaultStart, 40});
 }
@@ -223,10 +235,14 @@ TEST(FastSearch, RandomRunsAgree) {
         const std::int32_t low = 64 - setup.upperBound, high = setup.upperBound + 1;
         auto startValue = [&] {
             switch (pick(0, 5)) {
-                case 0: return low;
-                case 1: return high;
-                case 2: return low + 1;
-                default: return pick(low, high);
+                case 0:
+                    return low;
+                case 1:
+                    return high;
+                case 2:
+                    return low + 1;
+                default:
+                    return pick(low, high);
             }
         };
         if (pick(0, 3) != 0) {
