@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real zanthe program under an X server with real input events
-# (xdotool): a close forced by SIGTERM, idle and during a run, ends it at
-# once with status 0; a short run from typed start values ends in the
+# (xdotool): the window keeps its size; Check3 toggles under Label16; a
+# close forced by SIGTERM, idle and during a run, ends it at once with
+# status 0; a short run from typed start values ends in the
 # summary box and the restored window; a second start is refused; "stop"
 # answered with the default button ends the program at once.
 #
@@ -76,14 +77,36 @@ ends_with_zero_within() {
 # Controls, in twips: Left Top Width Height.
 TEXT2="3600 3000 480 285"
 CHECK1="3880 3915 195 375"
+CHECK3="3880 3465 260 255"
 COMMAND1="4440 2880 795 495"
 COMMAND3="2160 4365 1455 375"
 STOP_DURING_RUN="4440 3000 795 495"
 text7() { echo $((120 + 480 * (($1 - 1) % 4))) $((2880 + 480 * (($1 - 1) / 4))) 480 480; }
 LIGHT_CYAN="#C0FFFF"
 
-# SIGTERM while idle.
+# The frame cannot be resized: the smallest and the largest size the window
+# allows are both its client area.
 start_program
+hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+if grep -q "minimum size: 552 by 336" <<<"$hints" && grep -q "maximum size: 552 by 336" <<<"$hints"; then
+    pass "the window keeps its size of 552 x 336"
+else
+    fail "size hints: $hints"
+fi
+
+# A click in the box of Check3, which overlaps Label16, toggles the switch.
+check3_picture() { import -window "$wid" -crop 17x17+259+231 png:- | md5sum; }
+ticked=$(check3_picture)
+click_control $CHECK3
+cleared=$(check3_picture)
+click_control $CHECK3
+if [ "$ticked" != "$cleared" ] && [ "$(check3_picture)" = "$ticked" ]; then
+    pass "clicks in the box of Check3 clear and tick it"
+else
+    fail "Check3 does not toggle"
+fi
+
+# SIGTERM while idle.
 kill -TERM "$pid"
 if ends_with_zero_within 1; then pass "SIGTERM while idle ends the program with status 0"; else fail "SIGTERM while idle"; fi
 
