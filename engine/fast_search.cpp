@@ -18,6 +18,7 @@
 // fast loop is tested afresh against the limits the step left.
 #include "engine/fast_search.h"
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <algorithm>
@@ -752,9 +753,23 @@ private:
 #pragma GCC pop_options
 #endif
 
+namespace {
+
+// popcnt, lzcnt, and the tzcnt and pext of BMI1 and BMI2, from cpuid.
+bool ProcessorHasBitInstructions() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const bool popcnt = (c & bit_POPCNT) != 0;
+    if (!__get_cpuid(0x8000'0001, &a, &b, &c, &d)) return false;
+    const bool lzcnt = (c & bit_LZCNT) != 0;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return popcnt && lzcnt && (b & bit_BMI) != 0 && (b & bit_BMI2) != 0;
+}
+
+}  // namespace
+
 bool FastSearchFits(const SearchState& state) {
-    static const bool processorFits = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt") &&
-                                      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    static const bool processorFits = ProcessorHasBitInstructions();
     // The pool's ends lie just outside the values the sets hold.
     return processorFits && state.valuePool.First() >= WideSets::kBase - 1 &&
            state.valuePool.Last() <= WideSets::kBase + WideSets::kBits;
