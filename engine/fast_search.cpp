@@ -67,19 +67,16 @@ struct NarrowSets {
     using Set = std::uint64_t;
     static constexpr int kBase = 1;
     static constexpr int kBits = 64;
+    static constexpr Set kLowHalf = 0xFFFF'FFFF;
 
     ZANTHE_INLINE static int Count(Set s) { return std::popcount(s); }
     // Zeros below the lowest bit of the low half and above the highest bit
-    // of the high half, and the other way round; the half's width when it
-    // is empty.
-    ZANTHE_INLINE static int LowTrailing(Set s) { return static_cast<int>(_tzcnt_u64(s | Set{1} << 32)); }
-    ZANTHE_INLINE static int HighLeading(Set s) { return static_cast<int>(_lzcnt_u64(s | Set{1} << 31)); }
-    ZANTHE_INLINE static int LowLeading(Set s) {
-        return static_cast<int>(_lzcnt_u32(static_cast<std::uint32_t>(s)));
-    }
-    ZANTHE_INLINE static int HighTrailing(Set s) {
-        return static_cast<int>(_tzcnt_u32(static_cast<std::uint32_t>(s >> 32)));
-    }
+    // of the high half, and the other way round; at least the half's width
+    // when it is empty.
+    ZANTHE_INLINE static int LowTrailing(Set s) { return static_cast<int>(_tzcnt_u64(s & kLowHalf)); }
+    ZANTHE_INLINE static int HighLeading(Set s) { return static_cast<int>(_lzcnt_u64(s & ~kLowHalf)); }
+    ZANTHE_INLINE static int LowLeading(Set s) { return static_cast<int>(_lzcnt_u64(s & kLowHalf)) - 32; }
+    ZANTHE_INLINE static int HighTrailing(Set s) { return static_cast<int>(_tzcnt_u64(s & ~kLowHalf)) - 32; }
     // Bit i: bit 2i, and bit 2i + 1.
     ZANTHE_INLINE static Set Even(Set s) { return _pext_u64(s, kEvenBits); }
     ZANTHE_INLINE static Set Odd(Set s) { return _pext_u64(s, kOddBits); }
