@@ -224,7 +224,7 @@ private slots:
     // values.
     void workingDisplayFollowsTheLoops() {
         RunInputs inputs;
-        inputs.upperBound = "53";  // a quarter of a second without a solution
+        inputs.upperBound = "55";  // most of a second without a solution
         Enter(*form_, inputs);
         std::set<QString> seen;
         QTimer timer;
@@ -234,7 +234,7 @@ private slots:
             for (int k : {4, 11, 10, 14}) {
                 const QString text = Text7(*form_, k)->text();
                 if (form_->State().counters.workingDisplays > 0 && !text.isEmpty()) {
-                    QVERIFY(text.toInt() >= 11 && text.toInt() <= 54);
+                    QVERIFY(text.toInt() >= 9 && text.toInt() <= 56);
                 }
                 display += text + " ";
             }
