@@ -161,9 +161,9 @@ private slots:
         }
     }
 
-    // Label11(k) stands at its layer, row and column, as the description's
-    // picture of the member numbers shows them; R, B, G and P mark red,
-    // blue, green and purple text.
+    // Label11(k) stands at its layer, row and column, as this picture of the
+    // member numbers shows them; R, B, G and P mark red, blue, green and
+    // purple text.
     void solutionDisplay() {
         const char* picture[4][4] = {
             {"1R 2 3 4B", "17 18 19 20", "33 34 35 36", "49B 50 51 52R"},
@@ -201,7 +201,7 @@ private slots:
             }
         }
         QCOMPARE(seen, 64);
-        // The description's own examples.
+        // Three places worth knowing by heart.
         QCOMPARE(Label11(*form_, 13)->pos(), QPoint(Px(120), Px(1800)));
         QCOMPARE(Label11(*form_, 64)->pos(), QPoint(Px(7680), Px(1800)));
         QCOMPARE(Label11(*form_, 33)->pos(), QPoint(Px(4200), Px(360)));

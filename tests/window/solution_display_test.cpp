@@ -69,9 +69,9 @@ private slots:
         desktop_.reset();
     }
 
-    // U = 58 from the default values: the first solution is the cube that
-    // the description gives layer by layer. The question is answered
-    // Cancel, then Yes, which ends the program in the middle of the run.
+    // U = 58 from the default values: the first solution is this known cube,
+    // given layer by layer. The question is answered Cancel, then Yes, which
+    // ends the program in the middle of the run.
     void firstSolutionFromTheDefaultValues() {
         Click(*form_, "Command3");
         Enter(*form_, Marked("58", {"13", "7", "57", "20", "23"}, true, true));
@@ -172,7 +172,7 @@ private slots:
             QCOMPARE(s.firstLayer[9], QString());
         }
         QCOMPARE(previousBound, 58);
-        // The description's repetitions, spelled out.
+        // The repetitions, spelled out.
         const Shown& s = shown.back();
         for (auto [k, same] : std::map<int, int>{{13, 4},
                                                  {16, 1},
