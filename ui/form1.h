@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/search_state.h"
 #include "ui/controls.h"
