@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <set>
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/cube_check.h"
 #include "recording_hooks.h"
 
 namespace zanthe {
@@ -221,7 +221,7 @@ TEST(FastSearch, RunsEndedByAHookAgree) {
 }
 
 // Random bounds, start values (also at the pool's ends and beyond 32),
-// reduction on and off; each run ends at a random working display.
+// reduction on and off; each run ends at a random pass of the event pump.
 TEST(FastSearch, RandomRunsAgree) {
     std::mt19937 random(20261215);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
