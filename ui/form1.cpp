@@ -34,6 +34,12 @@ Form1::Form1(Desktop& desktop) : desktop_(desktop) {
     }
     FindWidget<QWidget>(*this, "Check2")->setFocus();
 
+    for (const AccessibleText& text : Form1AccessibleTexts()) {
+        QWidget* widget = FindWidget<QWidget>(*this, text.control);
+        widget->setAccessibleName(QString::fromStdString(text.name));
+        widget->setAccessibleDescription(QString::fromStdString(text.description));
+    }
+
     Command1.OnClick(*this, [this] { Command1_Click(); });
     Command2.OnClick(*this, [this] { Command2_Click(); });
     Command3.OnClick(*this, [this] { Command3_Click(); });

@@ -12,6 +12,8 @@ using enum ControlKind;
 
 constexpr auto kNone = std::nullopt;
 
+std::string CellName(int k) { return (k < 10 ? "c0" : "c") + std::to_string(k); }
+
 bool IsMarked(int k) { return std::ranges::find(kMarkedCells, k) != kMarkedCells.end(); }
 
 // The sixteen solution cells that always show the same value as three
@@ -95,6 +97,35 @@ std::vector<ControlRow> Form1Layout() {
         }
     }
     return rows;
+}
+
+std::vector<AccessibleText> Form1AccessibleTexts() {
+    std::vector<AccessibleText> texts{
+        {"Text2", "upper bound",
+         "The largest entry allowed; a cube's entries are taken from 65 minus this bound up to the bound."},
+        {"Check3", "reduce upper bound",
+         "After each solution, lower the upper bound so that every further solution needs a strictly smaller "
+         "one."},
+        {"Check1", "start search from yellow marked entries",
+         "Start the loops of the cells c04, c11, c10, c14 and c09 at the values in the yellow boxes of the "
+         "first layer."},
+        {"Check2", "stop at next solution", "Pause the search at the next solution and ask whether to go on."},
+        {"Command1", "start", "Start the search with the upper bound and switches as set."},
+        {"Command2", "stop", "Offer to end the program; the search goes on if you answer No."},
+        {"Command3", "default values", "Fill the yellow boxes with the start values 13, 7, 57, 20 and 23."},
+        {"Text1", "smallest upper bound", "The smallest upper bound reached in this run."},
+    };
+    for (int k = 1; k <= 16; ++k) {
+        const std::string cell = CellName(k);
+        texts.push_back({MemberName("Text7", k), "first layer, cell " + cell,
+                         IsMarked(k) ? "Start value of cell " + cell +
+                                           "; during a search it shows the value its loop is trying."
+                                     : "Cell " + cell + " of the first layer."});
+    }
+    for (int k = 1; k <= 64; ++k)
+        texts.push_back({MemberName("Label11", k), "solution, cell " + CellName(k),
+                         "The value of cell " + CellName(k) + " in the solution on display."});
+    return texts;
 }
 
 std::vector<std::string> Form1FocusOrder() {

@@ -23,6 +23,16 @@ inline constexpr std::array kMarkedCells{4, 11, 10, 14, 9};
 // Text7(1 ... 16) and the solution display Label11(1 ... 64).
 std::vector<ControlRow> Form1Layout();
 
+// What a screen reader announces for a control: its name and what it does.
+struct AccessibleText {
+    std::string control;
+    std::string name;
+    std::string description;
+};
+
+// Every control that takes input, and the cells of both grids.
+std::vector<AccessibleText> Form1AccessibleTexts();
+
 // The controls that take the keyboard focus, in the order it moves through
 // them.
 std::vector<std::string> Form1FocusOrder();

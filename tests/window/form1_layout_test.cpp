@@ -3,6 +3,7 @@
 // the close request from the program.
 #include <QFontInfo>
 #include <QFrame>
+#include <QLineEdit>
 #include <QTextLayout>
 #include <QtTest>
 #include <memory>
@@ -373,6 +374,27 @@ private slots:
             visited << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(visited, expected);
+    }
+
+    // A screen reader can announce every control that takes the focus by
+    // what it does, and the buttons work from the keyboard.
+    void accessibleAndKeyboard() {
+        for (QWidget* w : form_->findChildren<QWidget*>()) {
+            if (w->focusPolicy() == Qt::NoFocus) continue;
+            QVERIFY2(!w->accessibleName().isEmpty() && w->accessibleName() != w->objectName(),
+                     qPrintable(w->objectName()));
+            QVERIFY2(!w->accessibleDescription().isEmpty(), qPrintable(w->objectName()));
+        }
+        QCOMPARE(Find(*form_, "Check3")->accessibleName(), QString("reduce upper bound"));
+        QCOMPARE(Find(*form_, "Text7(14)")->accessibleName(), QString("first layer, cell c14"));
+
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QWidget* command3 = Find(*form_, "Command3");
+        command3->setFocus();
+        QTest::keyClick(command3, Qt::Key_Space);
+        QCOMPARE(qobject_cast<QLineEdit*>(Find(*form_, "Text7(4)"))->text(), QString("13"));
+        QCOMPARE(qobject_cast<QLineEdit*>(Find(*form_, "Text7(9)"))->text(), QString("23"));
     }
 
     // A close requested by the program is UnloadMode 1: the question
