@@ -18,6 +18,8 @@
 // fast loop is tested afresh against the limits the step left.
 #include "engine/fast_search.h"
 
+#include "engine/candidate_loop.h"
+
 #include <cpuid.h>
 #include <immintrin.h>
 
@@ -41,14 +43,7 @@ namespace zanthe {
 
 namespace {
 
-#define ZANTHE_INLINE [[gnu::always_inline]] inline
-
-// unwindLevel beyond the outermost level: every loop ends at once. Used when
-// a hook ends the run.
-constexpr std::int32_t kAbandonRun = kLevelCount;
-
-// The values of the free cells chosen so far, indexed by level.
-using FreeCells = std::array<std::int32_t, kLevelCount>;
+using namespace detail;
 
 // Levels from this one down to 0 try all values of their loop cell at once.
 constexpr int kFirstFastLevel = 2;
@@ -300,28 +295,18 @@ struct LoopSegment {
 };
 
 template <class Sets>
-class FastEnumerator {
+class FastEnumerator : CandidateLoop {
     using V = ValueSets<Sets>;
     using Set = typename V::Set;
     template <int Level>
     using Segment = LoopSegment<Set, Level>;
 
 public:
-    FastEnumerator(SearchState& state, SearchHooks& hooks)
-        : s_(state),
-          hooks_(hooks),
-          pool_(state.valuePool.Entries()),
-          poolFirst_(state.valuePool.First()),
-          marks_(state.counters.marks) {
-        RefreshLimits();
-    }
+    FastEnumerator(SearchState& state, SearchHooks& hooks) : CandidateLoop(state, hooks) { RefreshInRange(); }
 
     bool Run() {
         RunOuterLevel();
-        s_.counters.marks = marks_;
-        const bool abandoned = unwindLevel_ == kAbandonRun;
-        s_.unwindLevel = 0;
-        return !abandoned;
+        return Finish();
     }
 
 private:
@@ -337,10 +322,9 @@ private:
     template <int Level>
     using Parts = std::array<std::int32_t, static_cast<std::size_t>(DependentCount(Level))>;
 
-    void RefreshLimits() {
-        low_ = s_.lowBound;
-        const std::int64_t span = std::int64_t{s_.highBound} - s_.lowBound - 1;
-        span_ = static_cast<std::uint64_t>(span > 0 ? span : 0);
+    // The values strictly between the limits as a set, refreshed with the
+    // limits.
+    void RefreshInRange() {
         const std::int32_t first = std::max(s_.lowBound + 1, V::kBase);
         const std::int32_t last = std::min(s_.highBound - 1, V::kLast);
         inRange_ = V::Between(first, last);
@@ -373,13 +357,6 @@ private:
             return Parts<Level>{(base[I] + kDependents<Level>[I].CoefficientOfLevel(Term) * v)...};
         }
         (std::make_index_sequence<kDependents<Level>.size()>{});
-    }
-
-    ZANTHE_INLINE std::int32_t& PoolEntry(std::int32_t v) const { return pool_[v - poolFirst_]; }
-    ZANTHE_INLINE bool Accepts(std::int32_t w) const {
-        const bool inRange = static_cast<std::uint64_t>(w - low_ - 1) < span_;
-        const std::int64_t index = inRange ? w - poolFirst_ : 0;
-        return inRange & (pool_[index] != 0);
     }
 
     // -----------------------------------------------------------------------
@@ -417,28 +394,16 @@ private:
             RunFastLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
         } else {
             static_assert(Level == 0);
-            s_.counters.marks = marks_;
             ++solutionSteps_;
-            if (!RunSolutionStep(s_, hooks_)) s_.unwindLevel = kAbandonRun;
-            unwindLevel_ = s_.unwindLevel;
-            RefreshLimits();
+            SolutionStep();
+            RefreshInRange();
         }
-    }
-
-    template <int Level>
-    ZANTHE_INLINE bool Unwinding() {
-        if (unwindLevel_ > Level) return true;
-        if (unwindLevel_ != 0) {
-            unwindLevel_ = 0;
-            s_.unwindLevel = 0;
-        }
-        return false;
     }
 
     void RunOuterLevel() {
         constexpr int kLevel = kOuterLevel;
         FreeCells free{};
-        std::int32_t v = s_.freshStart != 0 ? s_.lowBound + 1 : s_.startValues.c04;
+        std::int32_t v = FirstValue<kLevel>();
         for (;;) {
             s_.cells[kLoopCell[kLevel]] = v;
             free[kLevel] = v;
@@ -450,28 +415,6 @@ private:
             if (Unwinding<kLevel>() || v >= 32) return;
             ++v;
         }
-    }
-
-    template <int Level>
-    std::int32_t FirstValue() {
-        if constexpr (Level >= 3) {
-            if (s_.freshStart == 0) {
-                const StartValues& start = s_.startValues;
-                if constexpr (Level == 6) return start.c11;
-                if constexpr (Level == 5) return start.c10;
-                if constexpr (Level == 4) return start.c14;
-                if constexpr (Level == 3) return start.c09;
-            }
-        }
-        return s_.lowBound + 1;
-    }
-
-    template <int Level>
-    ZANTHE_INLINE bool LoopCellPasses(std::int32_t v, const FreeCells& free) const {
-        if constexpr (Level == 3) {
-            if (v <= free[4]) return false;  // c09 must exceed c14
-        }
-        return PoolEntry(v) != 0;
     }
 
     template <int Level>
@@ -490,20 +433,6 @@ private:
             if (Unwinding<Level>() || v == kLastLoopValue) return;
             v = NextLoopValue(v);
         }
-    }
-
-    template <int Level>
-    bool ContinueAfterWorkingDisplay() {
-        if constexpr (Level == 5 || Level == 4) {
-            ++s_.counters.workingDisplays;
-            s_.counters.marks = marks_;
-            hooks_.ShowWorkingValues();
-            if (!hooks_.PumpEvents()) {
-                unwindLevel_ = s_.unwindLevel = kAbandonRun;
-                return false;
-            }
-        }
-        return true;
     }
 
     // -----------------------------------------------------------------------
@@ -729,15 +658,7 @@ private:
         if constexpr (Level > 1) Unsettle<Level - 1>();
     }
 
-    SearchState& s_;
-    SearchHooks& hooks_;
-    std::int32_t* const pool_;                         // the value pool's entries
-    const std::int64_t poolFirst_;                     // the value of the first entry
-    std::int64_t low_ = 0;                             // lowBound
-    std::uint64_t span_ = 0;                           // highBound - lowBound - 1, at least 0
     Set inRange_ = 0;                                  // the values strictly between the limits
-    std::int64_t unwindLevel_ = 0;                     // unwindLevel
-    std::uint64_t marks_;                              // counters.marks
     std::uint64_t solutionSteps_ = 0;                  // solution steps run so far
     std::tuple<Segment<1>*, Segment<2>*> segments_{};  // the fast levels' current loops
 };

@@ -1,0 +1,135 @@
+// What both enumerations share: the state a loop level reads at every
+// candidate, and the steps that are the same whether a level tries its
+// candidates one by one or all at once. Internal to the engine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/search.h"
+
+#define ZANTHE_INLINE [[gnu::always_inline]] inline
+
+namespace zanthe::detail {
+
+// unwindLevel beyond the outermost level: every loop ends at once, freeing
+// its cells on the way out. Used when a hook ends the run.
+inline constexpr std::int32_t kAbandonRun = kLevelCount;
+
+// The values of the free cells chosen so far, indexed by level.
+using FreeCells = std::array<std::int32_t, kLevelCount>;
+
+class CandidateLoop {
+protected:
+    CandidateLoop(SearchState& state, SearchHooks& hooks)
+        : s_(state),
+          hooks_(hooks),
+          pool_(state.valuePool.Entries()),
+          poolFirst_(state.valuePool.First()),
+          marks_(state.counters.marks) {
+        RefreshLimits();
+    }
+
+    // The end of a run: the counters back into the state, unwinding over.
+    // True when the enumeration was exhausted, false when a hook ended it.
+    bool Finish() {
+        s_.counters.marks = marks_;
+        const bool abandoned = unwindLevel_ == kAbandonRun;
+        s_.unwindLevel = 0;
+        return !abandoned;
+    }
+
+    // The limits change only in the solution step, which refreshes the copy
+    // the loops test against.
+    void RefreshLimits() {
+        low_ = s_.lowBound;
+        const std::int64_t span = std::int64_t{s_.highBound} - s_.lowBound - 1;
+        span_ = static_cast<std::uint64_t>(span > 0 ? span : 0);
+    }
+
+    ZANTHE_INLINE std::int32_t& PoolEntry(std::int32_t v) const { return pool_[v - poolFirst_]; }
+
+    // Whether a dependent may take w: strictly between the limits and free.
+    // One branch instead of two: a value outside the limits reads the first
+    // entry instead (the index is masked to 0), and the result ignores it.
+    ZANTHE_INLINE bool Accepts(std::int32_t w) const {
+        const std::uint64_t inRange = static_cast<std::uint64_t>(w - low_ - 1) < span_;
+        const std::uint64_t index = static_cast<std::uint64_t>(w - poolFirst_) & (0 - inRange);
+        return (static_cast<std::uint64_t>(pool_[index]) & inRange) != 0;
+    }
+
+    // A complete cube: the solution step, then the limits it left.
+    void SolutionStep() {
+        s_.counters.marks = marks_;
+        if (!RunSolutionStep(s_, hooks_)) s_.unwindLevel = kAbandonRun;
+        unwindLevel_ = s_.unwindLevel;
+        RefreshLimits();
+    }
+
+    // Step 7 of a level: after an unwind to an outer level the loop ends at
+    // once; otherwise unwinding is over and the loop may go on.
+    template <int Level>
+    ZANTHE_INLINE bool Unwinding() {
+        if (unwindLevel_ > Level) return true;
+        if (unwindLevel_ != 0) {
+            unwindLevel_ = 0;
+            s_.unwindLevel = 0;
+        }
+        return false;
+    }
+
+    // Where the loop of a level starts: at its start value while the loops
+    // of c04 ... c09 still use them, else just above the lower limit.
+    template <int Level>
+    std::int32_t FirstValue() const {
+        if constexpr (Level >= 3) {
+            if (s_.freshStart == 0) {
+                const StartValues& start = s_.startValues;
+                if constexpr (Level == 7) return start.c04;
+                if constexpr (Level == 6) return start.c11;
+                if constexpr (Level == 5) return start.c10;
+                if constexpr (Level == 4) return start.c14;
+                if constexpr (Level == 3) return start.c09;
+            }
+        }
+        return s_.lowBound + 1;
+    }
+
+    template <int Level>
+    ZANTHE_INLINE bool LoopCellPasses(std::int32_t v, const FreeCells& free) const {
+        if constexpr (Level == 3) {
+            if (v <= free[4]) return false;  // c09 must exceed c14
+        }
+        return PoolEntry(v) != 0;
+    }
+
+    // Levels 5 and 4 show the working values and let the window breathe
+    // for every accepted value of c10 and c14; false when a hook ended the run.
+    template <int Level>
+    bool ContinueAfterWorkingDisplay() {
+        if constexpr (Level == 5 || Level == 4) {
+            ++s_.counters.workingDisplays;
+            s_.counters.marks = marks_;
+            hooks_.ShowWorkingValues();
+            if (!hooks_.PumpEvents()) {
+                unwindLevel_ = s_.unwindLevel = kAbandonRun;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    SearchState& s_;
+    SearchHooks& hooks_;
+    // Copies of what the loops read at every candidate, in types that the
+    // stores into cells and pool entries cannot alias, so that they stay
+    // in registers.
+    std::int32_t* const pool_;      // the value pool's entries
+    const std::int64_t poolFirst_;  // the value of the first entry
+    std::int64_t low_ = 0;          // lowBound
+    std::uint64_t span_ = 0;        // highBound - lowBound - 1, at least 0
+    std::int64_t unwindLevel_ = 0;  // unwindLevel
+    std::uint64_t marks_;           // counters.marks
+};
+
+}  // namespace zanthe::detail
