@@ -9,9 +9,9 @@
 
 #include "driver/options.h"
 #include "driver/solution_output.h"
-#include "engine/cube_check.h"
+#include "driver/solution_printer.h"
+#include "driver/split_run.h"
 #include "engine/fast_search.h"
-#include "engine/run_summary.h"
 #include "engine/search.h"
 
 namespace zanthe::driver {
@@ -24,8 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 class DriverHooks : public SearchHooks {
 public:
-    DriverHooks(const Options& options, SearchState& state)
-        : options_(options), state_(state), started_(Clock::now()) {}
+    DriverHooks(const Options& options, SearchState& state, SolutionPrinter& printer)
+        : options_(options), state_(state), printer_(printer), started_(Clock::now()) {}
 
     bool ReduceUpperBound() override { return options_.reduce; }
 
@@ -33,29 +33,7 @@ public:
         if (options_.progress) ShowProgress(false);
     }
 
-    bool ReportSolution() override {
-        const std::int32_t needed = UpperBoundOf(state_.cells);
-        std::string fault = FindCubeFault(state_.cells, 64 - options_.upperBound, options_.upperBound + 1);
-        if (fault.empty() && options_.reduce && needed != state_.smallestUpperBound)
-            fault = "its upper bound " + std::to_string(needed) + " differs from the smallest upper bound " +
-                    std::to_string(state_.smallestUpperBound);
-        if (!fault.empty()) {
-            failedCheck_ = "solution " + std::to_string(state_.solutionCount) + " fails its check: " + fault;
-            return false;
-        }
-        if (!smallest_ || needed < *smallest_) smallest_ = needed;
-        if (!options_.quiet) {
-            if (options_.progress) ClearProgress();
-            const SolutionView view{state_.solutionCount, *smallest_, state_.cells};
-            std::cout << (options_.json ? SolutionJson(view) : SolutionText(view, options_.reduce));
-            std::cout.flush();
-        }
-        return !options_.maxSolutions || state_.solutionCount < *options_.maxSolutions;
-    }
-
-    double Seconds() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
-    std::optional<std::int32_t> Smallest() const { return smallest_; }
-    const std::string& FailedCheck() const { return failedCheck_; }
+    bool ReportSolution() override { return printer_.Take(state_.cells, state_.smallestUpperBound); }
 
     void FinishProgress() {
         if (options_.progress) {
@@ -70,7 +48,7 @@ private:
         const auto t = Clock::now();
         if (!now && t - lastProgress_ < std::chrono::milliseconds(250)) return;
         lastProgress_ = t;
-        const double seconds = Seconds();
+        const double seconds = std::chrono::duration<double>(t - started_).count();
         const auto marks = state_.counters.marks;
         const CubeCells& c = state_.cells;
         std::fprintf(stderr,
@@ -80,32 +58,41 @@ private:
         std::fflush(stderr);
     }
 
-    void ClearProgress() { std::fprintf(stderr, "\r\033[K"); }
-
     const Options& options_;
     SearchState& state_;
+    SolutionPrinter& printer_;
     Clock::time_point started_;
     Clock::time_point lastProgress_{};
-    std::optional<std::int32_t> smallest_;
-    std::string failedCheck_;
 };
 
 int Run(const Options& options) {
+    const auto started = Clock::now();
     SearchState state;
     PrepareSearchState(state, options.upperBound, options.start ? &*options.start : nullptr);
-    DriverHooks hooks(options, state);
-    const bool complete = options.referenceEngine ? RunSearch(state, hooks) : RunFastSearch(state, hooks);
-    hooks.FinishProgress();
-    if (!hooks.FailedCheck().empty()) {
-        std::cerr << "zanthe-search: internal error: " << hooks.FailedCheck() << '\n';
+    SolutionPrinter printer(options);
+    bool complete = false;
+    SearchCounters counters;
+    if (const int threads = ThreadsFor(options); threads > 1) {
+        const SplitOutcome outcome = RunSplit(state, options, threads, printer);
+        complete = outcome.complete;
+        counters = outcome.counters;
+    } else {
+        DriverHooks hooks(options, state, printer);
+        complete = options.referenceEngine ? RunSearch(state, hooks) : RunFastSearch(state, hooks);
+        hooks.FinishProgress();
+        counters = state.counters;
+    }
+    if (!printer.FailedCheck().empty()) {
+        std::cerr << "zanthe-search: internal error: " << printer.FailedCheck() << '\n';
         return kExitFailedCheck;
     }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     const RunView run{options.upperBound,
-                      state.solutionCount,
-                      hooks.Smallest(),
-                      state.counters.marks,
-                      state.counters.workingDisplays,
-                      hooks.Seconds(),
+                      printer.Count(),
+                      printer.Smallest(),
+                      counters.marks,
+                      counters.workingDisplays,
+                      seconds,
                       complete};
     std::cout << (options.json ? SummaryJson(run) : SummaryText(run));
     return 0;

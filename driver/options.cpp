@@ -1,7 +1,9 @@
 #include "driver/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <thread>
 
 #include "engine/number_text.h"
 #include "engine/version.h"
@@ -103,6 +105,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             if (verdict != TextVerdict::accepted)
                 return fail(Complaint("--max-solutions", VerdictMessage(verdict)));
             o.maxSolutions = n;
+        } else if (name == "--threads") {
+            const auto text = value();
+            std::int64_t n = 0;
+            const TextVerdict verdict = text ? ReadCount(*text, n) : TextVerdict::noInput;
+            if (verdict != TextVerdict::accepted)
+                return fail(Complaint("--threads", VerdictMessage(verdict)));
+            o.threads = n;
         } else if (name == "--engine") {
             const auto text = value();
             if (!text || text->empty()) return fail(Complaint("--engine", "no input"));
@@ -137,6 +146,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return parsed;
 }
 
+int ThreadsFor(const Options& options) {
+    if (options.reduce || options.maxSolutions) return 1;
+    if (options.threads) return static_cast<int>(std::min<std::int64_t>(*options.threads, 256));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 std::string HelpText() {
     return R"(Usage: zanthe-search [OPTION]...
 Search perfect magic 4x4x4 cubes whose entries come from 65-U ... U, so that
@@ -155,6 +170,10 @@ cube exists. Every line of the cube sums to 130.
                            summary object
   -q, --quiet              print only the summary
       --progress           show a live progress line on standard error
+      --threads=N          threads for a run without reduction (default: one
+                           per core); a run with reduction or with
+                           --max-solutions runs on one thread. The output is
+                           the same whatever the number of threads.
       --engine=fast|reference
                            the search engine: 'fast' (the default) tests all
                            values of an inner loop at once; 'reference' tries

@@ -18,8 +18,14 @@ struct Options {
     bool json = false;
     bool quiet = false;
     bool progress = false;
-    bool referenceEngine = false;  // the candidate-by-candidate engine instead of the fast one
+    bool referenceEngine = false;         // the candidate-by-candidate engine instead of the fast one
+    std::optional<std::int64_t> threads;  // none: as many as the machine has cores
 };
+
+// How many threads a run uses: a run with reduction, or one that stops after
+// a number of solutions, runs on one, since each solution decides how the
+// rest of the run goes.
+int ThreadsFor(const Options& options);
 
 // What the command line asks for: a run, the help or version text, or an
 // error with its message.

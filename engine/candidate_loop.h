@@ -66,6 +66,9 @@ protected:
         RefreshLimits();
     }
 
+    // Whether the loop of c04 ends after the value v.
+    bool LastOuterValue(std::int32_t v) const { return v >= s_.c04Slice.last; }
+
     // Step 7 of a level: after an unwind to an outer level the loop ends at
     // once; otherwise unwinding is over and the loop may go on.
     template <int Level>
@@ -82,6 +85,9 @@ protected:
     // of c04 ... c09 still use them, else just above the lower limit.
     template <int Level>
     std::int32_t FirstValue() const {
+        if constexpr (Level == kOuterLevel) {
+            if (s_.c04Slice.hasFirst) return s_.c04Slice.first;
+        }
         if constexpr (Level >= 3) {
             if (s_.freshStart == 0) {
                 const StartValues& start = s_.startValues;

@@ -412,7 +412,7 @@ private:
             PlaceFrom<kLevel, 0>(PartsAbove<kLevel, kLevel>(free), free, ~Set{0}, 0);
             PoolEntry(v) = 1;
 
-            if (Unwinding<kLevel>() || v >= 32) return;
+            if (Unwinding<kLevel>() || LastOuterValue(v)) return;
             ++v;
         }
     }

@@ -87,7 +87,7 @@ private:
             PlaceFrom<kLevel, 0>(OuterPartsOf<kLevel>(free), free);
             PoolEntry(v) = 1;
 
-            if (Unwinding<kLevel>() || v >= 32) return;
+            if (Unwinding<kLevel>() || LastOuterValue(v)) return;
             ++v;
         }
     }
@@ -179,6 +179,7 @@ void PrepareSearchState(SearchState& state, std::int32_t upperBound, const Start
         state.valuePool = ValuePool(state.highBound - 1, state.lowBound + 1);
     state.smallestUpperBound = state.highBound;
     state.counters = SearchCounters{};
+    state.c04Slice = C04Slice{};
 }
 
 }  // namespace zanthe

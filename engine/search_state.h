@@ -25,6 +25,15 @@ struct SearchCounters {
     std::uint64_t workingDisplays = 0;  // calls of the working display
 };
 
+// A slice of the loop of c04, by which a run without reduction can be split
+// into independent parts: the loop starts at `first` (when set) instead of
+// its usual first value and ends after `last` or any larger value.
+struct C04Slice {
+    bool hasFirst = false;
+    std::int32_t first = 0;
+    std::int32_t last = 32;  // the loop's own end
+};
+
 // One set for the lifetime of the main window (or of a headless run); every
 // field is 0 until a run is prepared.
 struct SearchState {
@@ -39,6 +48,7 @@ struct SearchState {
     std::int32_t smallestUpperBound = 0;  // smallest upper bound reached in the run
     std::int32_t unwindLevel = 0;       // loop level to unwind to after a reduction
     SearchCounters counters;            // marks and working displays of the current run
+    C04Slice c04Slice;                  // the whole loop of c04 unless a run is split
 };
 
 // Sets the state up for a run with upper bound U: all cells 0, limits

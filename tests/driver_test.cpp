@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"-n", "0"}, "--max-solutions: erroneous number"},
         BadCommandLine{{"--json=yes"}, "--json: takes no value"},
         BadCommandLine{{"--engine", "quick"}, "--engine: is 'fast' or 'reference', not 'quick'"},
-        BadCommandLine{{"--threads"}, "unrecognized argument '--threads'"}));
+        BadCommandLine{{"--threads", "0"}, "--threads: erroneous number"},
+                      BadCommandLine{{"--shards"}, "unrecognized argument '--shards'"}));
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
     const ParsedCommandLine parsed = ParseCommandLine(
@@ -150,6 +151,24 @@ TEST(Driver, CompleteRunAgreesWithTheEngine) {
     }
 }
 
+// Without reduction a run split over threads prints what the single-threaded
+// run prints: the same solutions, numbered the same, and the same counts.
+TEST(Driver, ThreadsGiveTheSingleThreadedOutput) {
+    auto withoutTime = [](std::string out) {
+        return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+"), "");
+    };
+    for (const char* run : {"-u 58 -s 30,7,7,7,7", "-u 45", "-u 64 -s 18,33,33,20,23",,
+                            "-u 64 -s 40,20,25,30,35"}) {
+        const std::string arguments = std::string(run) + " --no-reduce --json";
+        const Outcome one = RunDriver(arguments + " --threads 1");
+        const Outcome three = RunDriver(arguments + " --threads 3");
+        EXPECT_EQ(one.status, 0) << run;
+        EXPECT_EQ(withoutTime(three.out), withoutTime(one.out)) << run;
+        EXPECT_EQ(Field(three.out, "complete"), "true") << run;
+    }
+    EXPECT_NE(RunDriver("-u 58 -s 30,7,7,7,7 --no-reduce -q").out.find("solutions were found"), std::string::npos);
+}
+
 TEST(Driver, BadArgumentsExitWithTwoAndSearchNothing) {
     const Outcome o = RunDriver("-u 64 -s 13,7,57,20,66");
     EXPECT_EQ(o.status, 2);
@@ -167,10 +186,14 @@ TEST(Driver, HelpAndVersion) {
 }
 
 TEST(Driver, ProgressGoesToStandardErrorOnly) {
-    const Outcome o = RunDriver("-u 45 --no-reduce --progress");
-    EXPECT_EQ(o.status, 0);
-    EXPECT_NE(o.err.find("values marked"), std::string::npos);
-    EXPECT_EQ(o.out.find("per second"), std::string::npos);
+    const Outcome single = RunDriver("-u 45 --progress");
+    EXPECT_EQ(single.status, 0);
+    EXPECT_NE(single.err.find("values marked"), std::string::npos);
+    EXPECT_EQ(single.out.find("per second"), std::string::npos);
+    const Outcome split = RunDriver("-u 45 --no-reduce --threads 2 --progress");
+    EXPECT_EQ(split.status, 0);
+    EXPECT_NE(split.err.find("tasks done"), std::string::npos) << split.err;
+    EXPECT_EQ(split.out.find("tasks done"), std::string::npos);
 }
 
 }  // namespace
