@@ -157,7 +157,7 @@ TEST(Driver, ThreadsGiveTheSingleThreadedOutput) {
     auto withoutTime = [](std::string out) {
         return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+"), "");
     };
-    for (const char* run : {"-u 58 -s 30,7,7,7,7", "-u 45", "-u 64 -s 18,33,33,20,23",,
+    for (const char* run : {"-u 58 -s 30,7,7,7,7", "-u 45", "-u 64 -s 18,33,33,20,23",
                             "-u 64 -s 40,20,25,30,35"}) {
         const std::string arguments = std::string(run) + " --no-reduce --json";
         const Outcome one = RunDriver(arguments + " --threads 1");
