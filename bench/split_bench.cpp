@@ -1,0 +1,76 @@
+// The U = 58 full count (no reduction, no start values) on one thread and
+// split over 2 threads, in one run; prints both times and the speed-up and
+// checks that both runs count the same.
+//
+//   zanthe_split_bench [-r N]   best of N runs each (1 by default)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "driver/solution_printer.h"
+#include "driver/split_run.h"
+#include "engine/fast_search.h"
+
+namespace {
+
+using namespace zanthe;
+using Clock = std::chrono::steady_clock;
+
+struct Result {
+    double seconds;
+    std::int32_t solutions;
+    SearchCounters counters;
+};
+
+class CountingHooks : public SearchHooks {
+public:
+    bool ReduceUpperBound() override { return false; }
+};
+
+Result RunOnce(int threads) {
+    driver::Options options;
+    options.upperBound = 58;
+    options.reduce = false;
+    options.quiet = true;
+    SearchState state;
+    PrepareSearchState(state, options.upperBound, nullptr);
+    driver::SolutionPrinter printer(options);
+    const auto start = Clock::now();
+    Result r{};
+    if (threads > 1) {
+        const driver::SplitOutcome outcome = driver::RunSplit(state, options, threads, printer);
+        r.counters = outcome.counters;
+        r.solutions = printer.Count();
+    } else {
+        CountingHooks hooks;
+        RunFastSearch(state, hooks);
+        r.counters = state.counters;
+        r.solutions = state.solutionCount;
+    }
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repeats = argc == 3 && std::string_view(argv[1]) == "-r" ? std::max(1, std::atoi(argv[2])) : 1;
+    Result best[2] = {};
+    for (int i = 0; i < repeats; ++i) {
+        for (int t = 0; t < 2; ++t) {
+            const Result r = RunOnce(t + 1);
+            if (i == 0 || r.seconds < best[t].seconds) best[t] = r;
+        }
+    }
+    for (int t = 0; t < 2; ++t)
+        std::printf("u58-full  %d thread%s  solutions=%d  marks=%llu  displays=%llu  %.3f s\n", t + 1,
+                    t == 0 ? " " : "s", best[t].solutions, static_cast<unsigned long long>(best[t].counters.marks),
+                    static_cast<unsigned long long>(best[t].counters.workingDisplays), best[t].seconds);
+    const bool agree = best[0].solutions == best[1].solutions && best[0].counters.marks == best[1].counters.marks &&
+                       best[0].counters.workingDisplays == best[1].counters.workingDisplays;
+    std::printf("u58-full  %s, 2 threads %.2f times as fast\n", agree ? "counts agree" : "COUNTS DISAGREE",
+                best[0].seconds / best[1].seconds);
+    return agree ? 0 : 1;
+}
