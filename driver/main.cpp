@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/merge.h"
 #include "driver/options.h"
 #include "driver/solution_output.h"
 #include "driver/solution_printer.h"
@@ -72,7 +73,7 @@ int Run(const Options& options) {
     SolutionPrinter printer(options);
     bool complete = false;
     SearchCounters counters;
-    if (const int threads = ThreadsFor(options); threads > 1) {
+    if (const int threads = ThreadsFor(options); threads > 1 || options.shards > 1) {
         const SplitOutcome outcome = RunSplit(state, options, threads, printer);
         complete = outcome.complete;
         counters = outcome.counters;
@@ -87,13 +88,20 @@ int Run(const Options& options) {
         return kExitFailedCheck;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    const RunView run{options.upperBound,
-                      printer.Count(),
-                      printer.Smallest(),
-                      counters.marks,
-                      counters.workingDisplays,
-                      seconds,
-                      complete};
+    RunView run{options.upperBound,
+                printer.Count(),
+                printer.Smallest(),
+                counters.marks,
+                counters.workingDisplays,
+                seconds,
+                complete};
+    if (options.shards > 1) {
+        run.shard = std::to_string(options.shard) + "/" + std::to_string(options.shards);
+        if (const auto& st = options.start)
+            run.start = std::to_string(st->c04) + "," + std::to_string(st->c11) + "," +
+                        std::to_string(st->c10) + "," + std::to_string(st->c14) + "," +
+                        std::to_string(st->c09);
+    }
     std::cout << (options.json ? SummaryJson(run) : SummaryText(run));
     return 0;
 }
@@ -115,6 +123,12 @@ int main(int argc, char** argv) {
             std::cerr << "zanthe-search: " << parsed.error
                       << "\nTry 'zanthe-search --help' for more information.\n";
             return kExitBadCommandLine;
+        case ParsedCommandLine::Action::merge:
+            if (const std::string problem = MergeShards(parsed.mergeFiles, std::cout); !problem.empty()) {
+                std::cerr << "zanthe-search: --merge: " << problem << '\n';
+                return kExitBadCommandLine;
+            }
+            return 0;
         case ParsedCommandLine::Action::run:
             break;
     }

@@ -112,6 +112,28 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             if (verdict != TextVerdict::accepted)
                 return fail(Complaint("--threads", VerdictMessage(verdict)));
             o.threads = n;
+        } else if (name == "--shard") {
+            const auto text = value();
+            if (!text || text->empty()) return fail(Complaint("--shard", "no input"));
+            const auto slash = text->find('/');
+            std::int64_t k = 0, n = 0;
+            if (slash == std::string_view::npos)
+                return fail(Complaint("--shard", "K/N is needed, for example 2/8"));
+            for (const auto& [part, target] :
+                 {std::pair{text->substr(0, slash), &k}, {text->substr(slash + 1), &n}}) {
+                const TextVerdict verdict = ReadCount(part, *target);
+                if (verdict != TextVerdict::accepted)
+                    return fail(Complaint("--shard", VerdictMessage(verdict)));
+            }
+            if (k > n) return fail(Complaint("--shard", "erroneous number"));
+            o.shard = k;
+            o.shards = n;
+        } else if (name == "--merge") {
+            if (attached) return fail(Complaint("--merge", "takes the shard files after it"));
+            parsed.action = ParsedCommandLine::Action::merge;
+            parsed.mergeFiles.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+            if (parsed.mergeFiles.empty()) return fail(Complaint("--merge", "no input"));
+            return parsed;
         } else if (name == "--engine") {
             const auto text = value();
             if (!text || text->empty()) return fail(Complaint("--engine", "no input"));
@@ -137,6 +159,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             return fail("unrecognized argument '" + std::string(arg) + "'");
         }
     }
+    if (o.shards > 1 && (o.reduce || o.maxSolutions))
+        return fail(Complaint("--shard", "splits only runs with --no-reduce and without --max-solutions"));
     if (startText) {
         StartValues start;
         if (std::string problem = ReadStartValues(*startText, o.upperBound, start); !problem.empty())
@@ -174,6 +198,13 @@ cube exists. Every line of the cube sums to 130.
                            per core); a run with reduction or with
                            --max-solutions runs on one thread. The output is
                            the same whatever the number of threads.
+      --shard=K/N          run only the K-th of N contiguous slices of the
+                           split run (--no-reduce only); the shards' JSON
+                           outputs, in shard order, are the whole run
+      --merge FILE...      check that the JSON outputs of shards 1 ... N of
+                           one run are all there, once each, and print the
+                           whole run: its solutions numbered as one run
+                           numbers them, and one summary
       --engine=fast|reference
                            the search engine: 'fast' (the default) tests all
                            values of an inner loop at once; 'reference' tries

@@ -20,6 +20,9 @@ struct Options {
     bool progress = false;
     bool referenceEngine = false;         // the candidate-by-candidate engine instead of the fast one
     std::optional<std::int64_t> threads;  // none: as many as the machine has cores
+    // --shard K/N: the K-th of N contiguous slices of the split run's tasks.
+    std::int64_t shard = 1;
+    std::int64_t shards = 1;
 };
 
 // How many threads a run uses: a run with reduction, or one that stops after
@@ -30,9 +33,10 @@ int ThreadsFor(const Options& options);
 // What the command line asks for: a run, the help or version text, or an
 // error with its message.
 struct ParsedCommandLine {
-    enum class Action { run, help, version, error } action = Action::run;
+    enum class Action { run, merge, help, version, error } action = Action::run;
     Options options;
-    std::string error;  // for Action::error: what is wrong, naming the option
+    std::vector<std::string> mergeFiles;  // for Action::merge
+    std::string error;                    // for Action::error: what is wrong, naming the option
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -58,7 +58,11 @@ std::string SummaryJson(const RunView& run) {
            (run.smallestUpperBound ? std::to_string(*run.smallestUpperBound) : std::string("null")) +
            ", \"marks\": " + std::to_string(run.marks) +
            ", \"workingDisplays\": " + std::to_string(run.workingDisplays) + ", \"seconds\": " + seconds +
-           ", \"complete\": " + (run.complete ? "true" : "false") + "}}\n";
+           ", \"complete\": " + (run.complete ? "true" : "false") +
+           (run.shard.empty() ? std::string()
+                              : ", \"shard\": \"" + run.shard + "\", \"start\": " +
+                                    (run.start.empty() ? std::string("null") : "\"" + run.start + "\"")) +
+           "}}\n";
 }
 
 }  // namespace zanthe::driver

@@ -23,7 +23,9 @@ struct RunView {
     std::uint64_t marks;
     std::uint64_t workingDisplays;
     double seconds;
-    bool complete;  // the enumeration was exhausted
+    bool complete;           // the enumeration was exhausted
+    std::string shard = {};  // "K/N" for one shard of a split run
+    std::string start = {};  // the start values "c04,c11,c10,c14,c09", if any
 };
 
 // The four layers side by side, as the window's solution display shows them.

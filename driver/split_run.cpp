@@ -1,5 +1,6 @@
 #include "driver/split_run.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -98,15 +99,24 @@ SplitOutcome RunSplit(SearchState& state, const Options& options, int threads, S
         r.solutions.clear();
     };
 
+    // This run's slice of the tasks: all of them, or one shard's.
+    const auto count = static_cast<std::int64_t>(tasks.size());
+    const auto begin = static_cast<std::size_t>((options.shard - 1) * count / options.shards);
+    const auto end = static_cast<std::size_t>(options.shard * count / options.shards);
+
     // While the start values are in use, each value of c04 depends on the
-    // one before: those run one after another.
+    // one before: those run one after another (a later shard runs the ones
+    // before its slice too, to learn where its first task starts, and drops
+    // what they find).
     std::size_t next = 0;
     std::int32_t freshStart = state.freshStart;
-    while (next < tasks.size() && freshStart == 0 && !stopped) {
+    while (next < end && freshStart == 0 && !stopped) {
         results[next] = RunTask(state, options, tasks[next], freshStart, cancelled);
         freshStart = results[next].freshStartAfter;
-        collect(results[next++]);
+        if (next >= begin) collect(results[next]);
+        ++next;
     }
+    next = std::max(next, begin);
 
     std::mutex mutex;
     std::condition_variable finished;
@@ -114,7 +124,7 @@ SplitOutcome RunSplit(SearchState& state, const Options& options, int threads, S
     std::vector<std::jthread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
-            for (std::size_t i; (i = claim++) < tasks.size() && !cancelled;) {
+            for (std::size_t i; (i = claim++) < end && !cancelled;) {
                 TaskResult r = RunTask(state, options, tasks[i], 1, cancelled);
                 const std::lock_guard lock(mutex);
                 results[i] = std::move(r);
@@ -122,11 +132,11 @@ SplitOutcome RunSplit(SearchState& state, const Options& options, int threads, S
             }
         });
     }
-    for (std::size_t i = next; i < tasks.size() && !stopped; ++i) {
+    for (std::size_t i = next; i < end && !stopped; ++i) {
         std::unique_lock lock(mutex);
         while (!results[i].done) {
             finished.wait_for(lock, std::chrono::milliseconds(250));
-            if (options.progress) ShowSplitProgress(i, tasks.size(), seconds());
+            if (options.progress) ShowSplitProgress(i - begin, end - begin, seconds());
         }
         lock.unlock();
         collect(results[i]);
@@ -134,7 +144,7 @@ SplitOutcome RunSplit(SearchState& state, const Options& options, int threads, S
     cancelled = true;
     workers.clear();
     if (options.progress) {
-        ShowSplitProgress(tasks.size(), tasks.size(), seconds());
+        ShowSplitProgress(end - begin, end - begin, seconds());
         std::fputc('\n', stderr);
     }
     state.solutionCount = printer.Count();

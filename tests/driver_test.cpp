@@ -169,6 +169,33 @@ TEST(Driver, ThreadsGiveTheSingleThreadedOutput) {
     EXPECT_NE(RunDriver("-u 58 -s 30,7,7,7,7 --no-reduce -q").out.find("solutions were found"), std::string::npos);
 }
 
+// Shards taken in order are the single run; --merge puts them back together
+// and refuses a set that misses or repeats a shard.
+TEST(Driver, ShardsMergeIntoTheSingleRun) {
+    auto withoutTime = [](std::string out) {
+        return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+"), "");
+    };
+    const std::string run = "-u 58 -s 29,7,7,7,7 --no-reduce --json";
+    const Outcome whole = RunDriver(run);
+    std::vector<std::string> files;
+    for (int k = 1; k <= 3; ++k) {
+        files.push_back(::testing::TempDir() + "zanthe-shard" + std::to_string(k) + ".json");
+        const Outcome shard = RunDriver(run + " --threads 1 --shard " + std::to_string(k) + "/3 >" + files.back());
+        ASSERT_EQ(shard.status, 0) << shard.err;
+    }
+    const Outcome merged = RunDriver("--merge " + files[2] + " " + files[0] + " " + files[1]);
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(withoutTime(merged.out), withoutTime(whole.out));
+
+    const Outcome missing = RunDriver("--merge " + files[0] + " " + files[2]);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("shards missing of 3: 2"), std::string::npos) << missing.err;
+    const Outcome twice = RunDriver("--merge " + files[0] + " " + files[0] + " " + files[1] + " " + files[2]);
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_NE(twice.err.find("shard 1 is given twice"), std::string::npos) << twice.err;
+    EXPECT_EQ(RunDriver("-u 58 --shard 1/2").err.find("zanthe-search: --shard: splits only runs with --no-reduce"), 0u);
+}
+
 TEST(Driver, BadArgumentsExitWithTwoAndSearchNothing) {
     const Outcome o = RunDriver("-u 64 -s 13,7,57,20,66");
     EXPECT_EQ(o.status, 2);
