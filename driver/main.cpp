@@ -12,7 +12,6 @@
 #include "driver/solution_output.h"
 #include "driver/solution_printer.h"
 #include "driver/split_run.h"
-#include "engine/fast_search.h"
 #include "engine/search.h"
 
 namespace zanthe::driver {
@@ -79,7 +78,7 @@ int Run(const Options& options) {
         counters = outcome.counters;
     } else {
         DriverHooks hooks(options, state, printer);
-        complete = options.referenceEngine ? RunSearch(state, hooks) : RunFastSearch(state, hooks);
+        complete = ChosenEngine(options)(state, hooks);
         hooks.FinishProgress();
         counters = state.counters;
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/fast_search.h"
 #include "engine/number_text.h"
 #include "engine/version.h"
 
@@ -169,6 +170,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     return parsed;
 }
+
+SearchRun ChosenEngine(const Options& options) { return options.referenceEngine ? RunSearch : RunFastSearch; }
 
 int ThreadsFor(const Options& options) {
     if (options.reduce || options.maxSolutions) return 1;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/search_state.h"
+#include "engine/search.h"
 
 namespace zanthe::driver {
 
@@ -24,6 +24,10 @@ struct Options {
     std::int64_t shard = 1;
     std::int64_t shards = 1;
 };
+
+// The search the options ask for: the fast engine, or the reference.
+using SearchRun = bool (*)(SearchState&, SearchHooks&);
+SearchRun ChosenEngine(const Options& options);
 
 // How many threads a run uses: a run with reduction, or one that stops after
 // a number of solutions, runs on one, since each solution decides how the

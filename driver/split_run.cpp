@@ -9,9 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/fast_search.h"
-#include "engine/search.h"
-
 namespace zanthe::driver {
 
 namespace {
@@ -50,10 +47,7 @@ TaskResult RunTask(const SearchState& prepared, const Options& options, std::int
     state.c04Slice = {true, c04, c04};
     TaskResult result;
     CollectingHooks hooks(state, result, cancelled);
-    if (options.referenceEngine)
-        RunSearch(state, hooks);
-    else
-        RunFastSearch(state, hooks);
+    ChosenEngine(options)(state, hooks);
     result.counters = state.counters;
     result.freshStartAfter = state.freshStart;
     result.done = true;
@@ -72,8 +66,7 @@ void ShowSplitProgress(std::size_t done, std::size_t total, double seconds) {
 
 SplitOutcome RunSplit(SearchState& state, const Options& options, int threads, SolutionPrinter& printer) {
     // The tasks: every value the loop of c04 takes, in its order.
-    const std::int32_t first = state.freshStart != 0 ? state.lowBound + 1 : state.startValues.c04;
-    std::vector<std::int32_t> tasks{first};
+    std::vector<std::int32_t> tasks{FirstC04(state)};
     while (tasks.back() < state.c04Slice.last) tasks.push_back(tasks.back() + 1);
 
     const auto started = std::chrono::steady_clock::now();

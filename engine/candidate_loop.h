@@ -86,12 +86,10 @@ protected:
     template <int Level>
     std::int32_t FirstValue() const {
         if constexpr (Level == kOuterLevel) {
-            if (s_.c04Slice.hasFirst) return s_.c04Slice.first;
-        }
-        if constexpr (Level >= 3) {
+            return FirstC04(s_);
+        } else if constexpr (Level >= 3) {
             if (s_.freshStart == 0) {
                 const StartValues& start = s_.startValues;
-                if constexpr (Level == 7) return start.c04;
                 if constexpr (Level == 6) return start.c11;
                 if constexpr (Level == 5) return start.c10;
                 if constexpr (Level == 4) return start.c14;

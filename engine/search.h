@@ -31,6 +31,14 @@ constexpr std::int32_t NextLoopValue(std::int32_t v) {
     return v < kLastLoopValue ? 65 - v : 66 - v;
 }
 
+// The first value the loop of c04 takes in a run prepared in `state`: the
+// slice's first value, else the start value while the start values are in
+// use, else lowBound + 1.
+constexpr std::int32_t FirstC04(const SearchState& state) {
+    if (state.c04Slice.hasFirst) return state.c04Slice.first;
+    return state.freshStart == 0 ? state.startValues.c04 : state.lowBound + 1;
+}
+
 // Enumerates every cube allowed by the state's limits, starting from the
 // start values when freshStart is 0, and runs the solution step at each
 // complete cube. Returns true when the enumeration is exhausted and false

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <regex>
@@ -80,7 +81,10 @@ struct Outcome {
 };
 
 Outcome RunDriver(const std::string& arguments) {
-    const std::string errFile = ::testing::TempDir() + "zanthe-search-stderr.txt";
+    // CTest runs tests in parallel processes: each call gets a file of its own.
+    static int calls = 0;
+    const std::string errFile = ::testing::TempDir() + "zanthe-search-stderr-" + std::to_string(getpid()) + "-" +
+                                std::to_string(++calls) + ".txt";
     const std::string command = std::string(ZANTHE_SEARCH) + " " + arguments + " 2>" + errFile;
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
@@ -92,7 +96,13 @@ Outcome RunDriver(const std::string& arguments) {
         for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, err)) > 0;) outcome.err.append(buffer, n);
         fclose(err);
     }
+    std::remove(errFile.c_str());
     return outcome;
+}
+
+// JSON output without its run time, which differs from run to run.
+std::string WithoutTime(const std::string& out) {
+    return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+"), "");
 }
 
 std::string Field(const std::string& json, const std::string& name) {
@@ -154,16 +164,13 @@ TEST(Driver, CompleteRunAgreesWithTheEngine) {
 // Without reduction a run split over threads prints what the single-threaded
 // run prints: the same solutions, numbered the same, and the same counts.
 TEST(Driver, ThreadsGiveTheSingleThreadedOutput) {
-    auto withoutTime = [](std::string out) {
-        return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+"), "");
-    };
     for (const char* run : {"-u 58 -s 30,7,7,7,7", "-u 45", "-u 64 -s 18,33,33,20,23",
                             "-u 64 -s 40,20,25,30,35"}) {
         const std::string arguments = std::string(run) + " --no-reduce --json";
         const Outcome one = RunDriver(arguments + " --threads 1");
         const Outcome three = RunDriver(arguments + " --threads 3");
         EXPECT_EQ(one.status, 0) << run;
-        EXPECT_EQ(withoutTime(three.out), withoutTime(one.out)) << run;
+        EXPECT_EQ(WithoutTime(three.out), WithoutTime(one.out)) << run;
         EXPECT_EQ(Field(three.out, "complete"), "true") << run;
     }
     EXPECT_NE(RunDriver("-u 58 -s 30,7,7,7,7 --no-reduce -q").out.find("solutions were found"), std::string::npos);
@@ -172,20 +179,18 @@ TEST(Driver, ThreadsGiveTheSingleThreadedOutput) {
 // Shards taken in order are the single run; --merge puts them back together
 // and refuses a set that misses or repeats a shard.
 TEST(Driver, ShardsMergeIntoTheSingleRun) {
-    auto withoutTime = [](std::string out) {
-        return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+"), "");
-    };
     const std::string run = "-u 58 -s 29,7,7,7,7 --no-reduce --json";
     const Outcome whole = RunDriver(run);
     std::vector<std::string> files;
     for (int k = 1; k <= 3; ++k) {
-        files.push_back(::testing::TempDir() + "zanthe-shard" + std::to_string(k) + ".json");
+        files.push_back(::testing::TempDir() + "zanthe-shard-" + std::to_string(getpid()) + "-" + std::to_string(k) +
+                        ".json");
         const Outcome shard = RunDriver(run + " --threads 1 --shard " + std::to_string(k) + "/3 >" + files.back());
         ASSERT_EQ(shard.status, 0) << shard.err;
     }
     const Outcome merged = RunDriver("--merge " + files[2] + " " + files[0] + " " + files[1]);
     EXPECT_EQ(merged.status, 0) << merged.err;
-    EXPECT_EQ(withoutTime(merged.out), withoutTime(whole.out));
+    EXPECT_EQ(WithoutTime(merged.out), WithoutTime(whole.out));
 
     const Outcome missing = RunDriver("--merge " + files[0] + " " + files[2]);
     EXPECT_EQ(missing.status, 2);
