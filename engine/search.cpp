@@ -27,17 +27,21 @@ private:
     using OuterParts = std::array<std::int32_t, kDependents<Level>.size()>;
 
     // The part of each dependent's formula that the outer free cells fix;
-    // the loop adds coefficient * loop value per candidate.
+    // the loop adds coefficient * loop value per candidate. Unrolled from
+    // the table, so that only the nonzero coefficients cost anything.
     template <int Level>
     static OuterParts<Level> OuterPartsOf(const FreeCells& free) {
-        OuterParts<Level> part{};
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            std::int32_t sum = kDependents<Level>[i].constant;
-            for (int lvl = kOuterLevel; lvl > Level; --lvl)
-                sum += kDependents<Level>[i].CoefficientOfLevel(lvl) * free[lvl];
-            part[i] = sum;
-        }
-        return part;
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return OuterParts<Level>{OuterPart<Level, I>(free)...};
+        }(std::make_index_sequence<kDependents<Level>.size()>{});
+    }
+
+    template <int Level, std::size_t I>
+    ZANTHE_INLINE static std::int32_t OuterPart(const FreeCells& free) {
+        constexpr CellFormula f = kDependents<Level>[I];
+        return [&]<int... K>(std::integer_sequence<int, K...>) {
+            return (f.constant + ... + (f.CoefficientOfLevel(Level + 1 + K) * free[Level + 1 + K]));
+        }(std::make_integer_sequence<int, kOuterLevel - Level>{});
     }
 
     // Places dependent I of the level and, when it is accepted, the ones
@@ -92,30 +96,39 @@ private:
         }
     }
 
-    // Levels 6 to 0: one free cell, tested, then its dependents. Each level
-    // is a function of its own, so that its loop keeps its values in
-    // registers.
+    // Levels 6 to 0: one free cell, tested, then its dependents. The loop
+    // takes x and then 65 - x for x rising to 32, whose partner 33 ends it
+    // (NextLoopValue's order), so that it needs no test of which half a
+    // value is in. Each level is
+    // a function of its own, so that its loop keeps its values in registers.
     template <int Level>
     [[gnu::noinline]] void RunLevel(FreeCells free) {
         const OuterParts<Level> part = OuterPartsOf<Level>(free);
-        std::int32_t v = FirstValue<Level>();
+        std::int32_t x = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
-        for (;;) {
-            s_.cells[kLoopCell[Level]] = v;
-            TryCandidate<Level>(part, free, v);
-            if (Unwinding<Level>() || v == kLastLoopValue) return;
-            v = NextLoopValue(v);
+        if (x >= kLastLoopValue) {  // a start value in the middle or above it
+            if (EndsLoop<Level>(part, free, x) || x == kLastLoopValue) return;
+            x = NextLoopValue(x);
+        }
+        for (; x < kLastLoopValue; ++x) {
+            if (EndsLoop<Level>(part, free, x)) return;
+            if (EndsLoop<Level>(part, free, 65 - x)) return;
         }
     }
 
+    // Tries v in the level's loop cell; true when the loop must end, after
+    // an unwind to an outer level or when a hook ended the run. Only an
+    // accepted value can lead to either, so a refused one ends no loop.
     template <int Level>
-    ZANTHE_INLINE void TryCandidate(const OuterParts<Level>& part, FreeCells& free, std::int32_t v) {
+    ZANTHE_INLINE bool EndsLoop(const OuterParts<Level>& part, FreeCells& free, std::int32_t v) {
+        s_.cells[kLoopCell[Level]] = v;
         free[Level] = v;
-        if (!LoopCellPasses<Level>(v, free)) return;
+        if (!LoopCellPasses<Level>(v, free)) return false;
         PoolEntry(v) = 0;
         ++marks_;
         if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free);
         PoolEntry(v) = 1;
+        return Unwinding<Level>();
     }
 };
 
