@@ -1,6 +1,7 @@
 #include "engine/search.h"
 
 #include "engine/candidate_loop.h"
+#include "engine/refusal_counts.h"
 
 #include <utility>
 
@@ -12,7 +13,7 @@ using namespace detail;
 
 class Enumerator : CandidateLoop {
 public:
-    Enumerator(SearchState& state, SearchHooks& hooks) : CandidateLoop(state, hooks) {}
+    Enumerator(SearchState& state, SearchHooks& hooks) : CandidateLoop(state, hooks), refusals_(state) {}
 
     bool Run() {
         RunOuterLevel();
@@ -23,58 +24,90 @@ private:
     template <int Level>
     static constexpr auto kDependents = DependentsOf<Level>();
 
+    // The values of a level's dependents before its loop value is added;
+    // empty below level 0.
     template <int Level>
     using OuterParts = std::array<std::int32_t, kDependents<Level>.size()>;
 
-    // The part of each dependent's formula that the outer free cells fix;
-    // the loop adds coefficient * loop value per candidate. Unrolled from
-    // the table, so that only the nonzero coefficients cost anything.
+    // What a level's loop reads: the parts of its own dependents, and those
+    // of the next level summed over the levels above the next, so that a
+    // descent only adds the loop value's term instead of summing every
+    // formula again from all the free cells.
     template <int Level>
-    static OuterParts<Level> OuterPartsOf(const FreeCells& free) {
+    struct LevelParts {
+        OuterParts<Level> own;
+        OuterParts<Level - 1> next;
+    };
+
+    // Each dependent's formula summed over the free cells of the levels
+    // above `Above`. Unrolled from the table, so that only the nonzero
+    // coefficients cost anything.
+    template <int Level, int Above>
+    static OuterParts<Level> PartsAbove(const FreeCells& free) {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            return OuterParts<Level>{OuterPart<Level, I>(free)...};
+            return OuterParts<Level>{PartAbove<Level, Above, I>(free)...};
         }(std::make_index_sequence<kDependents<Level>.size()>{});
     }
 
-    template <int Level, std::size_t I>
-    ZANTHE_INLINE static std::int32_t OuterPart(const FreeCells& free) {
+    template <int Level, int Above, std::size_t I>
+    ZANTHE_INLINE static std::int32_t PartAbove(const FreeCells& free) {
         constexpr CellFormula f = kDependents<Level>[I];
         return [&]<int... K>(std::integer_sequence<int, K...>) {
-            return (f.constant + ... + (f.CoefficientOfLevel(Level + 1 + K) * free[Level + 1 + K]));
-        }(std::make_integer_sequence<int, kOuterLevel - Level>{});
+            return (f.constant + ... + (f.CoefficientOfLevel(Above + 1 + K) * free[Above + 1 + K]));
+        }(std::make_integer_sequence<int, kOuterLevel - Above>{});
+    }
+
+    // The parts of the next level once this level's loop value v is known.
+    template <int Level>
+    ZANTHE_INLINE static OuterParts<Level - 1> NextParts(const LevelParts<Level>& parts, std::int32_t v) {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return OuterParts<Level - 1>{(parts.next[I] + kDependents<Level - 1>[I].CoefficientOfLevel(Level) * v)...};
+        }(std::make_index_sequence<kDependents<Level - 1>.size()>{});
     }
 
     // Places dependent I of the level and, when it is accepted, the ones
     // after it and then everything deeper; frees it again on the way back,
     // so the values of a level are freed in the reverse order of placing.
     template <int Level, std::size_t I>
-    ZANTHE_INLINE void PlaceFrom(const OuterParts<Level>& part, FreeCells& free) {
+    ZANTHE_INLINE void PlaceFrom(const LevelParts<Level>& parts, FreeCells& free) {
         if constexpr (I == kDependents<Level>.size()) {
             marks_ += I;
-            Descend<Level>(free);
+            Descend<Level>(parts, free);
         } else {
             constexpr CellFormula f = kDependents<Level>[I];
-            const std::int32_t w = part[I] + f.CoefficientOfLevel(Level) * free[Level];
-            if (!Accepts(w)) {
+            const std::int32_t w = parts.own[I] + f.CoefficientOfLevel(Level) * free[Level];
+            if (!refusals_.Allows(w)) {
                 marks_ += I;
                 return;
             }
-            PoolEntry(w) = 0;
+            Take(w);
             s_.cells[f.cell] = w;
-            PlaceFrom<Level, I + 1>(part, free);
-            PoolEntry(w) = 1;
+            PlaceFrom<Level, I + 1>(parts, free);
+            GiveBack(w);
         }
     }
 
     // All cells of the level are placed: go one level deeper, or at level 0
     // run the solution step.
     template <int Level>
-    ZANTHE_INLINE void Descend(FreeCells& free) {
+    ZANTHE_INLINE void Descend(const LevelParts<Level>& parts, FreeCells& free) {
         if constexpr (Level > 0) {
-            RunLevel<Level - 1>(free);
+            RunLevel<Level - 1>(NextParts<Level>(parts, free[Level]), free);
         } else {
             SolutionStep();
+            refusals_.MoveLimits(s_.lowBound, s_.highBound);
         }
+    }
+
+    // A value placed in a cell, or given back: in the pool and in the
+    // refusal counts.
+    ZANTHE_INLINE void Take(std::int32_t v) {
+        PoolEntry(v) = 0;
+        refusals_.Hold(v);
+    }
+    ZANTHE_INLINE void GiveBack(std::int32_t v) {
+        PoolEntry(v) = 1;
+        refusals_.Release(v);
     }
 
     // Level 7: c04 counts up from its first value to 32 and is marked
@@ -82,14 +115,15 @@ private:
     void RunOuterLevel() {
         constexpr int kLevel = kOuterLevel;
         FreeCells free{};
+        const LevelParts<kLevel> parts{PartsAbove<kLevel, kLevel>(free), PartsAbove<kLevel - 1, kLevel>(free)};
         std::int32_t v = FirstValue<kLevel>();
         for (;;) {
             s_.cells[kLoopCell[kLevel]] = v;
             free[kLevel] = v;
-            PoolEntry(v) = 0;
+            Take(v);
             ++marks_;
-            PlaceFrom<kLevel, 0>(OuterPartsOf<kLevel>(free), free);
-            PoolEntry(v) = 1;
+            PlaceFrom<kLevel, 0>(parts, free);
+            GiveBack(v);
 
             if (Unwinding<kLevel>() || LastOuterValue(v)) return;
             ++v;
@@ -99,37 +133,51 @@ private:
     // Levels 6 to 0: one free cell, tested, then its dependents. The loop
     // takes x and then 65 - x for x rising to 32, whose partner 33 ends it
     // (NextLoopValue's order), so that it needs no test of which half a
-    // value is in. Each level is
-    // a function of its own, so that its loop keeps its values in registers.
+    // value is in. Each level is a function of its own, so that its loop
+    // keeps its values in registers.
     template <int Level>
-    [[gnu::noinline]] void RunLevel(FreeCells free) {
-        const OuterParts<Level> part = OuterPartsOf<Level>(free);
+    [[gnu::noinline]] void RunLevel(const OuterParts<Level> own, FreeCells free) {
+        const LevelParts<Level> parts{own, PartsAbove<Level - 1, Level>(free)};
         std::int32_t x = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
         if (x >= kLastLoopValue) {  // a start value in the middle or above it
-            if (EndsLoop<Level>(part, free, x) || x == kLastLoopValue) return;
+            if (EndsLoop<Level>(parts, free, x)) return;
+            if (x == kLastLoopValue) {
+                s_.cells[kLoopCell[Level]] = x;
+                return;
+            }
             x = NextLoopValue(x);
         }
         for (; x < kLastLoopValue; ++x) {
-            if (EndsLoop<Level>(part, free, x)) return;
-            if (EndsLoop<Level>(part, free, 65 - x)) return;
+            // Every level places complement pairs (c04 with c01, c11 with
+            // c59, ...), so at each loop test x and 65 - x are free or taken
+            // together; a taken x needs no second test.
+            if (PoolEntry(x) == 0) continue;
+            if (EndsLoop<Level>(parts, free, x)) return;
+            if (EndsLoop<Level>(parts, free, 65 - x)) return;
         }
+        s_.cells[kLoopCell[Level]] = kLastLoopValue;
     }
 
     // Tries v in the level's loop cell; true when the loop must end, after
     // an unwind to an outer level or when a hook ended the run. Only an
     // accepted value can lead to either, so a refused one ends no loop.
+    // The loop cell takes each value the loop tries, but nothing reads it
+    // before a value is accepted or the loop has ended, so it is written
+    // only then.
     template <int Level>
-    ZANTHE_INLINE bool EndsLoop(const OuterParts<Level>& part, FreeCells& free, std::int32_t v) {
+    ZANTHE_INLINE bool EndsLoop(const LevelParts<Level>& parts, FreeCells& free, std::int32_t v) {
+        if (!LoopCellPasses<Level>(v, free)) return false;
         s_.cells[kLoopCell[Level]] = v;
         free[Level] = v;
-        if (!LoopCellPasses<Level>(v, free)) return false;
-        PoolEntry(v) = 0;
+        Take(v);
         ++marks_;
-        if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free);
-        PoolEntry(v) = 1;
+        if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(parts, free);
+        GiveBack(v);
         return Unwinding<Level>();
     }
+
+    RefusalCounts refusals_;
 };
 
 // The cells of each level in the order the reduction compares them: the
