@@ -3,6 +3,8 @@
 #include "engine/candidate_loop.h"
 #include "engine/refusal_counts.h"
 
+#include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace zanthe {
@@ -148,23 +150,37 @@ private:
             }
             x = NextLoopValue(x);
         }
-        for (; x < kLastLoopValue; ++x) {
-            // Every level places complement pairs (c04 with c01, c11 with
-            // c59, ...), so at each loop test x and 65 - x are free or taken
-            // together; a taken x needs no second test.
-            if (PoolEntry(x) == 0) continue;
-            if (EndsLoop<Level>(parts, free, x)) return;
-            if (EndsLoop<Level>(parts, free, 65 - x)) return;
+        // Every level places complement pairs (c04 with c01, c11 with c59,
+        // ...), so at each loop test x and 65 - x are free or taken
+        // together; and each candidate gives back all it took, so which
+        // values are free is known before the loop starts. The free x are
+        // read from a word of bits, 64 at a time, so that a taken value
+        // costs no test and no branch the processor cannot foresee.
+        for (std::int32_t base = x; base < kLastLoopValue; base += 64) {
+            for (std::uint64_t bits = FreeValuesFrom(base); bits != 0; bits &= bits - 1) {
+                const std::int32_t v = base + std::countr_zero(bits);
+                if (EndsLoop<Level>(parts, free, v)) return;
+                if (EndsLoop<Level>(parts, free, 65 - v)) return;
+            }
         }
         s_.cells[kLoopCell[Level]] = kLastLoopValue;
+    }
+
+    // Bit i set when base + i is free and at most 32.
+    std::uint64_t FreeValuesFrom(std::int32_t base) const {
+        const std::int32_t count = std::min(64, kLastLoopValue - base);
+        std::uint64_t bits = 0;
+        for (std::int32_t i = 0; i < count; ++i)
+            bits |= static_cast<std::uint64_t>(PoolEntry(base + i) != 0) << i;
+        return bits;
     }
 
     // Tries v in the level's loop cell; true when the loop must end, after
     // an unwind to an outer level or when a hook ended the run. Only an
     // accepted value can lead to either, so a refused one ends no loop.
-    // The loop cell takes each value the loop tries, but nothing reads it
-    // before a value is accepted or the loop has ended, so it is written
-    // only then.
+    // The loop cell passes through every value of the loop's order, taken
+    // ones included, but nothing reads it before a value is accepted or the
+    // loop has ended, so it is written only then.
     template <int Level>
     ZANTHE_INLINE bool EndsLoop(const LevelParts<Level>& parts, FreeCells& free, std::int32_t v) {
         if (!LoopCellPasses<Level>(v, free)) return false;
