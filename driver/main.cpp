@@ -1,12 +1,16 @@
 // zanthe-search: the cube search without the window, for terminals and
 // scripts.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "driver/census_output.h"
 #include "driver/merge.h"
 #include "driver/options.h"
 #include "driver/solution_output.h"
@@ -17,6 +21,7 @@
 namespace zanthe::driver {
 namespace {
 
+constexpr int kExitCannotWrite = 1;
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitFailedCheck = 3;
 
@@ -65,11 +70,29 @@ private:
     Clock::time_point lastProgress_{};
 };
 
+// Replaces `path` with `text` as a whole: written to a temporary file beside
+// it, then renamed over it. Empty on success, else what went wrong.
+std::string WriteWholeFile(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (out && (out << text) && (out.flush())) {
+            out.close();
+            if (std::rename(temporary.c_str(), path.c_str()) == 0) return {};
+        }
+    }
+    const std::string problem = std::strerror(errno);
+    std::remove(temporary.c_str());
+    return problem;
+}
+
 int Run(const Options& options) {
     const auto started = Clock::now();
     SearchState state;
     PrepareSearchState(state, options.upperBound, options.start ? &*options.start : nullptr);
     SolutionPrinter printer(options);
+    Census census(options.classesFile.has_value());
+    if (options.census) printer.CountInto(census);
     bool complete = false;
     SearchCounters counters;
     if (const int threads = ThreadsFor(options); threads > 1 || options.shards > 1) {
@@ -86,6 +109,16 @@ int Run(const Options& options) {
         std::cerr << "zanthe-search: internal error: " << printer.FailedCheck() << '\n';
         return kExitFailedCheck;
     }
+    if (options.classesFile) {
+        if (const std::string problem = WriteWholeFile(*options.classesFile, ClassLines(census));
+            !problem.empty()) {
+            std::cerr << "zanthe-search: --classes " << *options.classesFile << ": " << problem << '\n';
+            return kExitCannotWrite;
+        }
+    }
+    if (options.census)
+        std::cout << (options.json ? CensusJson(census, options.upperBound)
+                                   : CensusText(census, options.upperBound));
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     RunView run{options.upperBound,
                 printer.Count(),

@@ -142,6 +142,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 return fail(
                     Complaint("--engine", "is 'fast' or 'reference', not '" + std::string(*text) + "'"));
             o.referenceEngine = *text == "reference";
+        } else if (name == "--census") {
+            if (!setSwitch(o.census, true)) return fail(Complaint("--census", "takes no value"));
+        } else if (name == "--classes") {
+            const auto text = value();
+            if (!text || text->empty()) return fail(Complaint("--classes", "no input"));
+            o.classesFile = std::string(*text);
+            o.census = true;
         } else if (name == "--no-reduce") {
             if (!setSwitch(o.reduce, false)) return fail(Complaint("--no-reduce", "takes no value"));
         } else if (name == "--json") {
@@ -162,6 +169,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (o.shards > 1 && (o.reduce || o.maxSolutions))
         return fail(Complaint("--shard", "splits only runs with --no-reduce and without --max-solutions"));
+    if (o.census && (o.reduce || startText || o.maxSolutions))
+        return fail(Complaint(o.classesFile ? "--classes" : "--census",
+                              "counts only complete runs: --no-reduce, without --start and --max-solutions"));
     if (startText) {
         StartValues start;
         if (std::string problem = ReadStartValues(*startText, o.upperBound, start); !problem.empty())
@@ -208,6 +218,18 @@ cube exists. Every line of the cube sums to 130.
                            one run are all there, once each, and print the
                            whole run: its solutions numbered as one run
                            numbers them, and one summary
+      --census             count, for each bound m that a cube needs (its
+                           entries lie in 65-m ... m), the run's solutions, all
+                           cubes (those the enumeration's conditions c04 < 33
+                           and c14 < c09 leave out included) and the
+                           essentially different ones (no transformation of
+                           the cube's lines, with or without the complement
+                           65-v, maps one onto another); --no-reduce only,
+                           without --start and --max-solutions
+      --classes=FILE       count as --census does, and write each class's
+                           canonical cube (the smallest of its images) to
+                           FILE, one JSON line each, ordered by bound and then
+                           by cells
       --engine=fast|reference
                            the search engine: 'fast' (the default) tests all
                            values of an inner loop at once; 'reference' tries

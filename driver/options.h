@@ -23,6 +23,8 @@ struct Options {
     // --shard K/N: the K-th of N contiguous slices of the split run's tasks.
     std::int64_t shard = 1;
     std::int64_t shards = 1;
+    bool census = false;                     // count all cubes and classes by needed bound
+    std::optional<std::string> classesFile;  // --classes: where the classes go, one JSON line each
 };
 
 // The search the options ask for: the fast engine, or the reference.

@@ -19,6 +19,7 @@ bool SolutionPrinter::Take(const CubeCells& cells, std::int32_t reportedBound) {
         return false;
     }
     if (!smallest_ || needed < *smallest_) smallest_ = needed;
+    if (census_) census_->Add(cells);
     if (!options_.quiet) {
         if (options_.progress) std::cerr << "\r\033[K" << std::flush;
         const SolutionView view{count_, *smallest_, cells};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/options.h"
+#include "engine/census.h"
 #include "engine/cube_model.h"
 
 namespace zanthe::driver {
@@ -15,6 +16,9 @@ namespace zanthe::driver {
 class SolutionPrinter {
 public:
     explicit SolutionPrinter(const Options& options) : options_(options) {}
+
+    // Counts every solution that passes its check into `census` too.
+    void CountInto(Census& census) { census_ = &census; }
 
     // The next solution; `reportedBound` is the search's smallest upper
     // bound at the solution (checked against the cube when reducing).
@@ -29,6 +33,7 @@ public:
 
 private:
     const Options& options_;
+    Census* census_ = nullptr;
     std::int32_t count_ = 0;
     std::optional<std::int32_t> smallest_;
     std::string failedCheck_;
