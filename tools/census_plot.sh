@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Draws the classes per bound of a census on a log scale:
+#   bash tools/census_plot.sh CENSUS.json OUT.png
+# CENSUS.json is the output of `zanthe-search ... --census --json`; the plot
+# shows, for each bound m, the essentially different cubes and all cubes
+# that need exactly m. Installs gnuplot (Debian's gnuplot-nox) if missing.
+set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: bash tools/census_plot.sh CENSUS.json OUT.png" >&2; exit 2; }
+census=$1
+out=$2
+
+if ! command -v gnuplot >/dev/null; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends gnuplot-nox
+fi
+
+line=$(grep -m1 '^{"census": ' "$census") || { echo "no census line in $census" >&2; exit 1; }
+upper=$(sed -E 's/.*"upperBound": ([0-9]+).*/\1/' <<<"$line")
+data=$(mktemp)
+trap 'rm -f "$data"' EXIT
+# One row per bound that has cubes: bound, classes, cubes.
+grep -oE '\{"bound": [0-9]+, "solutions": [0-9]+, "cubes": [0-9]+, "classes": [0-9]+' <<<"$line" |
+    sed -E 's/.*"bound": ([0-9]+), "solutions": [0-9]+, "cubes": ([0-9]+), "classes": ([0-9]+)/\1 \3 \2/' |
+    awk '$2 > 0' >"$data"
+[ -s "$data" ] || { echo "the census of $census has no cubes to plot" >&2; exit 1; }
+
+gnuplot <<EOF
+set terminal pngcairo size 800,500 font "DejaVu Sans,11"
+set output "$out"
+set title "Perfect 4x4x4 cubes with 52 distinct entries (census of U = $upper)"
+set xlabel "bound m (entries in 65 - m ... m)"
+set ylabel "number, log scale"
+set logscale y
+set format y "10^{%L}"
+set xtics 1
+set key top left
+set grid ytics
+plot "$data" using 1:3 with linespoints pt 7 title "cubes", \
+     "$data" using 1:2 with linespoints pt 5 title "essentially different cubes (classes)"
+EOF
+echo "wrote $out"
