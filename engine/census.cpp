@@ -74,13 +74,21 @@ void CensusRow::Add(const CensusRow& other) {
 }
 
 CubeClass ClassOf(const CubeCells& cube, std::int32_t bound) {
-    CubeClass c{bound, 0, cube};
-    for (const CubeTransformation& t : CubeTransformations()) {
-        const CubeCells image = t.Image(cube);
-        if (image == cube) ++c.stabiliser;
-        if (CellsLess(image, c.cells)) c.cells = image;
+    const auto& all = CubeTransformations();
+    const CubeTransformation* smallest = &all.front();
+    int stabiliser = 0;
+    for (const CubeTransformation& t : all) {
+        if (CompareImage(t, cube) == 0) ++stabiliser;
+        // Image against the smallest image so far, up to the first cell
+        // that differs.
+        for (int k = 1; k <= kCellCount; ++k) {
+            const std::int32_t a = t.ImageCell(cube, k), b = smallest->ImageCell(cube, k);
+            if (a == b) continue;
+            if (a < b) smallest = &t;
+            break;
+        }
     }
-    return c;
+    return {bound, stabiliser, smallest->Image(cube)};
 }
 
 Census::Census(bool keepClasses) : keepClasses_(keepClasses) {}
