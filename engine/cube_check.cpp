@@ -18,8 +18,8 @@ std::string FindCubeFault(const CubeCells& cells, std::int32_t lowBound, std::in
         std::int64_t sum = 0;
         for (int k : line) sum += full[k];
         if (sum != kLineSum)
-            return "the line " + CellName(line[0]) + " " + CellName(line[1]) + " " + CellName(line[2]) +
-                   " " + CellName(line[3]) + " sums to " + std::to_string(sum);
+            return "the line " + CellName(line[0]) + " " + CellName(line[1]) + " " + CellName(line[2]) + " " +
+                   CellName(line[3]) + " sums to " + std::to_string(sum);
     }
     for (const CellPair& pair : kComplementPairs)
         if (std::int64_t{full[pair[0]]} + full[pair[1]] != kComplementSum)
@@ -38,10 +38,13 @@ std::string FindCubeFault(const CubeCells& cells, std::int32_t lowBound, std::in
 }
 
 std::int32_t UpperBoundOf(const CubeCells& cells) {
-    std::int32_t bound = std::numeric_limits<std::int32_t>::min();
-    for (int k = 1; k <= kCellCount; ++k)
-        if (IsStoredCell(k)) bound = std::max({bound, cells[k], 65 - cells[k]});
-    return bound;
+    std::int32_t low = std::numeric_limits<std::int32_t>::max();
+    std::int32_t high = std::numeric_limits<std::int32_t>::min();
+    for (int k : kStoredCells) {
+        low = std::min(low, cells[k]);
+        high = std::max(high, cells[k]);
+    }
+    return std::max(high, kComplementSum - low);
 }
 
 }  // namespace zanthe

@@ -62,6 +62,15 @@ constexpr int DisplayedCell(int k) { return kDisplayedCell[k]; }
 
 constexpr bool IsStoredCell(int k) { return DisplayedCell(k) == k; }
 
+// The 52 stored cells, rising.
+inline constexpr std::array<std::uint8_t, kStoredCellCount> kStoredCells = [] {
+    std::array<std::uint8_t, kStoredCellCount> stored{};
+    int n = 0;
+    for (int k = 1; k <= kCellCount; ++k)
+        if (IsStoredCell(k)) stored[n++] = static_cast<std::uint8_t>(k);
+    return stored;
+}();
+
 // All 64 values of a cube with the repeated cells filled in, index 1 ... 64.
 constexpr CubeCells FilledCube(const CubeCells& cells) {
     CubeCells full;
