@@ -4,17 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "driver/options.h"
+#include "driver/run_output.h"
+#include "driver/unit_consumer.h"
 #include "engine/cube_model.h"
 
 namespace zanthe::driver {
 
-class SolutionPrinter {
+class SolutionPrinter : public UnitConsumer {
 public:
-    explicit SolutionPrinter(const Options& options) : options_(options) {}
+    SolutionPrinter(const Options& options, RunOutput& output) : options_(options), output_(output) {}
 
     // The next solution; `reportedBound` is the search's smallest upper
     // bound at the solution (checked against the cube when reducing).
@@ -22,13 +25,31 @@ public:
     // solutions it may print.
     bool Take(const CubeCells& cells, std::int32_t reportedBound);
 
+    // A split run's units: a quiet run's sinks check and count the cubes in
+    // the worker threads and hold none; a printing run's sinks hold the
+    // unit's cubes (in a temporary file beyond a few hundred kilobytes)
+    // until Combine prints them.
+    std::unique_ptr<UnitSink> NewSink() override;
+    bool Combine(UnitSink& sink) override;
+
+    // Where a resumed run's output stood.
+    void Restore(std::int32_t count, std::optional<std::int32_t> smallest) {
+        count_ = count;
+        smallest_ = smallest;
+    }
+
     std::int32_t Count() const { return count_; }
     std::optional<std::int32_t> Smallest() const { return smallest_; }
     const std::string& FailedCheck() const { return failedCheck_; }
     bool ReachedMaximum() const { return options_.maxSolutions && count_ >= *options_.maxSolutions; }
 
 private:
+    void Fail(std::int32_t number, const std::string& fault) {
+        failedCheck_ = "solution " + std::to_string(number) + " fails its check: " + fault;
+    }
+
     const Options& options_;
+    RunOutput& output_;
     std::int32_t count_ = 0;
     std::optional<std::int32_t> smallest_;
     std::string failedCheck_;

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--json=yes"}, "--json: takes no value"},
         BadCommandLine{{"--engine", "quick"}, "--engine: is 'fast' or 'reference', not 'quick'"},
         BadCommandLine{{"--threads", "0"}, "--threads: erroneous number"},
-                      BadCommandLine{{"--shards"}, "unrecognized argument '--shards'"}));
+        BadCommandLine{{"--shards"}, "unrecognized argument '--shards'"}));
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
     const ParsedCommandLine parsed = ParseCommandLine(
@@ -83,8 +83,8 @@ struct Outcome {
 Outcome RunDriver(const std::string& arguments) {
     // CTest runs tests in parallel processes: each call gets a file of its own.
     static int calls = 0;
-    const std::string errFile = ::testing::TempDir() + "zanthe-search-stderr-" + std::to_string(getpid()) + "-" +
-                                std::to_string(++calls) + ".txt";
+    const std::string errFile = ::testing::TempDir() + "zanthe-search-stderr-" + std::to_string(getpid()) +
+                                "-" + std::to_string(++calls) + ".txt";
     const std::string command = std::string(ZANTHE_SEARCH) + " " + arguments + " 2>" + errFile;
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
@@ -164,8 +164,8 @@ TEST(Driver, CompleteRunAgreesWithTheEngine) {
 // Without reduction a run split over threads prints what the single-threaded
 // run prints: the same solutions, numbered the same, and the same counts.
 TEST(Driver, ThreadsGiveTheSingleThreadedOutput) {
-    for (const char* run : {"-u 58 -s 30,7,7,7,7", "-u 45", "-u 64 -s 18,33,33,20,23",
-                            "-u 64 -s 40,20,25,30,35"}) {
+    for (const char* run :
+         {"-u 58 -s 30,7,7,7,7", "-u 45", "-u 64 -s 18,33,33,20,23", "-u 64 -s 40,20,25,30,35"}) {
         const std::string arguments = std::string(run) + " --no-reduce --json";
         const Outcome one = RunDriver(arguments + " --threads 1");
         const Outcome three = RunDriver(arguments + " --threads 3");
@@ -173,7 +173,8 @@ TEST(Driver, ThreadsGiveTheSingleThreadedOutput) {
         EXPECT_EQ(WithoutTime(three.out), WithoutTime(one.out)) << run;
         EXPECT_EQ(Field(three.out, "complete"), "true") << run;
     }
-    EXPECT_NE(RunDriver("-u 58 -s 30,7,7,7,7 --no-reduce -q").out.find("solutions were found"), std::string::npos);
+    EXPECT_NE(RunDriver("-u 58 -s 30,7,7,7,7 --no-reduce -q").out.find("solutions were found"),
+              std::string::npos);
 }
 
 // Shards taken in order are the single run; --merge puts them back together
@@ -183,9 +184,10 @@ TEST(Driver, ShardsMergeIntoTheSingleRun) {
     const Outcome whole = RunDriver(run);
     std::vector<std::string> files;
     for (int k = 1; k <= 3; ++k) {
-        files.push_back(::testing::TempDir() + "zanthe-shard-" + std::to_string(getpid()) + "-" + std::to_string(k) +
-                        ".json");
-        const Outcome shard = RunDriver(run + " --threads 1 --shard " + std::to_string(k) + "/3 >" + files.back());
+        files.push_back(::testing::TempDir() + "zanthe-shard-" + std::to_string(getpid()) + "-" +
+                        std::to_string(k) + ".json");
+        const Outcome shard =
+            RunDriver(run + " --threads 1 --shard " + std::to_string(k) + "/3 >" + files.back());
         ASSERT_EQ(shard.status, 0) << shard.err;
     }
     const Outcome merged = RunDriver("--merge " + files[2] + " " + files[0] + " " + files[1]);
@@ -198,7 +200,9 @@ TEST(Driver, ShardsMergeIntoTheSingleRun) {
     const Outcome twice = RunDriver("--merge " + files[0] + " " + files[0] + " " + files[1] + " " + files[2]);
     EXPECT_EQ(twice.status, 2);
     EXPECT_NE(twice.err.find("shard 1 is given twice"), std::string::npos) << twice.err;
-    EXPECT_EQ(RunDriver("-u 58 --shard 1/2").err.find("zanthe-search: --shard: splits only runs with --no-reduce"), 0u);
+    EXPECT_EQ(
+        RunDriver("-u 58 --shard 1/2").err.find("zanthe-search: --shard: splits only runs with --no-reduce"),
+        0u);
 }
 
 TEST(Driver, BadArgumentsExitWithTwoAndSearchNothing) {
@@ -224,8 +228,11 @@ TEST(Driver, ProgressGoesToStandardErrorOnly) {
     EXPECT_EQ(single.out.find("per second"), std::string::npos);
     const Outcome split = RunDriver("-u 45 --no-reduce --threads 2 --progress");
     EXPECT_EQ(split.status, 0);
-    EXPECT_NE(split.err.find("tasks done"), std::string::npos) << split.err;
-    EXPECT_EQ(split.out.find("tasks done"), std::string::npos);
+    EXPECT_TRUE(
+        std::regex_search(split.err, std::regex("[0-9]+ of [0-9]+ units done .* values marked per second "
+                                                ".* about [0-9]+ s left")))
+        << split.err;
+    EXPECT_EQ(split.out.find("units done"), std::string::npos);
 }
 
 }  // namespace
