@@ -128,7 +128,7 @@ SplitOutcome RunSplit(const SearchState& state, const Options& options, const Sp
             if (next < plan.first) continue;
             if (!unit.complete) {
                 save(position, true);
-                consumer.Combine(*sink);
+                if (!consumer.Combine(*sink)) refused = true;
                 Add(outcome.counters, unit.counters);
                 break;
             }
@@ -158,7 +158,7 @@ SplitOutcome RunSplit(const SearchState& state, const Options& options, const Sp
                         changed.wait(lock, [&] {
                             return cancelled || claim >= plan.end || claim < combining + ahead;
                         });
-                        if (cancelled || claim >= plan.end) return;
+                        if (cancelled || claim >= plan.end || StopSignals::StopSignal() != 0) return;
                         i = claim++;
                     }
                     std::unique_ptr<UnitSink> sink = consumer.NewSink();
@@ -171,8 +171,13 @@ SplitOutcome RunSplit(const SearchState& state, const Options& options, const Sp
         }
         for (std::size_t& i = combining; i < plan.end && !workers.empty() && !cancelled;) {
             std::unique_lock lock(mutex);
-            if (!changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return slots[i].done; })) {
-                if (StopSignals::StopSignal() != 0) cancelled = true;
+            const bool done =
+                changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return slots[i].done; });
+            if (StopSignals::StopSignal() != 0) cancelled = true;
+            // A stopped unit, or one whose solution failed its check, is
+            // handed on below.
+            if (cancelled || (done && !slots[i].outcome.complete)) break;
+            if (!done) {
                 lock.unlock();
                 if (progress) progress->Show(position.unitsDone, position.counters.marks, false);
                 continue;
@@ -196,7 +201,7 @@ SplitOutcome RunSplit(const SearchState& state, const Options& options, const Sp
         for (std::size_t& i = combining; i < plan.end && slots[i].done && !refused; ++i) {
             if (!slots[i].outcome.complete) {
                 save(position, true);
-                consumer.Combine(*slots[i].sink);
+                if (!consumer.Combine(*slots[i].sink)) refused = true;
                 Add(outcome.counters, slots[i].outcome.counters);
                 break;
             }
