@@ -193,12 +193,7 @@ std::string CommandDifference(const Checkpoint& checkpoint, const Options& optio
     const Checkpoint wanted = CheckpointOf(options);
     auto differs = [](const char* what) { return std::string("it belongs to a run with another ") + what; };
     if (checkpoint.upperBound != wanted.upperBound) return differs("upper bound");
-    auto startText = [](const std::optional<StartValues>& s) {
-        return s ? std::to_string(s->c04) + "," + std::to_string(s->c11) + "," + std::to_string(s->c10) +
-                       "," + std::to_string(s->c14) + "," + std::to_string(s->c09)
-                 : std::string();
-    };
-    if (startText(checkpoint.start) != startText(wanted.start)) return differs("start");
+    if (checkpoint.start != wanted.start) return differs("start");
     if (checkpoint.shard != wanted.shard || checkpoint.shards != wanted.shards) return differs("shard");
     if (checkpoint.json != wanted.json || checkpoint.quiet != wanted.quiet) return differs("output format");
     return {};

@@ -16,6 +16,8 @@ struct StartValues {
     std::int32_t c11 = 0;
     std::int32_t c14 = 0;
     std::int32_t c09 = 0;
+
+    friend bool operator==(const StartValues&, const StartValues&) = default;
 };
 
 // What the engine counts as it goes; free to keep, and the yardstick of the
