@@ -105,11 +105,13 @@ class Interrupted : public ::testing::TestWithParam<int> {};
 TEST_P(Interrupted, RunEndsWithItsSummary) {
     const int signal = GetParam();
     const std::string& whole = WholeRun(kJsonRun);
-    const std::string out = Temp("interrupted.json");
+    const std::string out = Temp("interrupted-" + std::to_string(signal) + ".json");
+    std::remove(out.c_str());
     std::vector<std::string> arguments = kJsonRun;
     arguments.insert(arguments.end(), {"-o", out});
     const pid_t pid = Start(arguments, Temp("interrupted-err.txt"));
     WaitForOutput(out, 100000);
+    ASSERT_GE(Read(out).size(), 100000u);
     const auto sent = std::chrono::steady_clock::now();
     kill(pid, signal);
     const int status = Wait(pid);
