@@ -74,31 +74,32 @@ TEST_P(DamagedCheckpoints, AreRefusedNamingWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DamagedCheckpoints,
-    ::testing::Values(Damage{"\"workingDisplays\":790112}", "\"workingDisplays\":790112", "not valid JSON"},
-                      Damage{"{\"checkpoint\":1,", "[", "not valid JSON"},
-                      Damage{"\"checkpoint\":1", "\"checkpoint\":2", "\"checkpoint\" is not a whole number from 1 to 1"},
-                      Damage{"\"unitsDone\":17", "\"unitsDone\":26", "\"unitsDone\" exceeds \"units\""},
-                      Damage{"\"unitsDone\":17", "\"unitsDone\":-1", "\"unitsDone\" is not a count"},
-                      Damage{"\"unitsDone\":17,", "", "\"unitsDone\" is missing"},
-                      Damage{"\"outputBytes\":123456789012", "\"outputBytes\":1.5", "\"outputBytes\" is not a count"},
-                      Damage{"\"freshStart\":0", "\"freshStart\":2", "\"freshStart\" is not a whole number from 0 to 1"},
-                      Damage{"\"solutions\":4608", "\"solutions\":0",
-                             "\"smallestUpperBound\" does not fit the number of solutions"},
-                      Damage{"\"smallestUpperBound\":58", "\"smallestUpperBound\":61",
-                             "\"smallestUpperBound\" is not a whole number from 32 to 60"},
-                      Damage{"\"seconds\":12.5", "\"seconds\":-1", "\"seconds\" is not a time in seconds"},
-                      Damage{"\"marks\":18446744073709551615", "\"marks\":\"many\"", "\"marks\" is not a count"},
-                      Damage{"\"shard\":3", "\"shard\":65", "command: \"shard\" is not a whole number from 1 to 64"},
-                      Damage{"\"upperBound\":60", "\"upperBound\":0",
-                             "command: \"upperBound\" is not a whole number from 1 to 1000000"},
-                      Damage{"[13,7,57,20,23]", "[13,7,57,20]", "command: \"start\" is not null or five start values"},
-                      Damage{"[13,7,57,20,23]", "[13,7,57,20,62]",
-                             "command: \"start\" holds a value outside 4 ... 61"},
-                      Damage{"\"json\":true", "\"json\":1", "command: \"json\" is not true or false"},
-                      Damage{"\"command\":{", "\"command\":[{", "not valid JSON"}));
+    ::testing::Values(
+        Damage{"\"workingDisplays\":790112}", "\"workingDisplays\":790112", "not valid JSON"},
+        Damage{"{\"checkpoint\":1,", "[", "not valid JSON"},
+        Damage{"\"checkpoint\":1", "\"checkpoint\":2", "\"checkpoint\" is not a whole number from 1 to 1"},
+        Damage{"\"unitsDone\":17", "\"unitsDone\":26", "\"unitsDone\" exceeds \"units\""},
+        Damage{"\"unitsDone\":17", "\"unitsDone\":-1", "\"unitsDone\" is not a count"},
+        Damage{"\"unitsDone\":17,", "", "\"unitsDone\" is missing"},
+        Damage{"\"outputBytes\":123456789012", "\"outputBytes\":1.5", "\"outputBytes\" is not a count"},
+        Damage{"\"freshStart\":0", "\"freshStart\":2", "\"freshStart\" is not a whole number from 0 to 1"},
+        Damage{"\"solutions\":4608", "\"solutions\":0",
+               "\"smallestUpperBound\" does not fit the number of solutions"},
+        Damage{"\"smallestUpperBound\":58", "\"smallestUpperBound\":61",
+               "\"smallestUpperBound\" is not a whole number from 32 to 60"},
+        Damage{"\"seconds\":12.5", "\"seconds\":-1", "\"seconds\" is not a time in seconds"},
+        Damage{"\"marks\":18446744073709551615", "\"marks\":\"many\"", "\"marks\" is not a count"},
+        Damage{"\"shard\":3", "\"shard\":65", "command: \"shard\" is not a whole number from 1 to 64"},
+        Damage{"\"upperBound\":60", "\"upperBound\":0",
+               "command: \"upperBound\" is not a whole number from 1 to 1000000"},
+        Damage{"[13,7,57,20,23]", "[13,7,57,20]", "command: \"start\" is not null or five start values"},
+        Damage{"[13,7,57,20,23]", "[13,7,57,20,62]", "command: \"start\" holds a value outside 4 ... 61"},
+        Damage{"\"json\":true", "\"json\":1", "command: \"json\" is not true or false"},
+        Damage{"\"command\":{", "\"command\":[{", "not valid JSON"}));
 
 TEST(Checkpoint, RefusesWhatIsNoObject) {
-    for (const char* text : {"", "null", "[1, 2]", "\"checkpoint\"", "{}"}) EXPECT_FALSE(ReadCheckpoint(text).checkpoint) << text;
+    for (const char* text : {"", "null", "[1, 2]", "\"checkpoint\"", "{}"})
+        EXPECT_FALSE(ReadCheckpoint(text).checkpoint) << text;
 }
 
 // The command a checkpoint belongs to: bound, start values, shard and the

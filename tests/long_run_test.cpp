@@ -1,15 +1,15 @@
 // Long runs of the driver: a signal ends a run with its summary, a run
 // killed at any moment goes on from its checkpoint to the output of an
 // uninterrupted run, and a checkpoint that does not fit is refused.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -123,9 +123,11 @@ TEST_P(Interrupted, RunEndsWithItsSummary) {
     ASSERT_FALSE(text.empty());
     ASSERT_EQ(text.back(), '\n');
     const auto summaryAt = text.rfind("{\"summary\"");
-    ASSERT_NE(summaryAt, std::string::npos) << text.substr(text.size() - std::min<std::size_t>(text.size(), 300));
+    ASSERT_NE(summaryAt, std::string::npos)
+        << text.substr(text.size() - std::min<std::size_t>(text.size(), 300));
     const std::string solutions = text.substr(0, summaryAt);
-    EXPECT_EQ(whole.compare(0, solutions.size(), solutions), 0) << "the solutions printed begin the whole run's";
+    EXPECT_EQ(whole.compare(0, solutions.size(), solutions), 0)
+        << "the solutions printed begin the whole run's";
     const std::size_t lines = std::count(solutions.begin(), solutions.end(), '\n');
     EXPECT_GT(lines, 0u);
     EXPECT_LT(solutions.size(), whole.size() - 1000) << "the run was stopped early";
@@ -173,7 +175,8 @@ TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, KilledAndResumed,
     ::testing::Values(KilledRun{"json", kJsonRun},
-                      KilledRun{"text_shard", {"-u", "60", "--no-reduce", "--shard", "2/5", "--threads", "1"}},
+                      KilledRun{"text_shard",
+                                {"-u", "60", "--no-reduce", "--shard", "2/5", "--threads", "1"}},
                       KilledRun{"quiet", {"-u", "59", "--no-reduce", "-q", "--threads", "2"}},
                       KilledRun{"start_values", {"-u", "59", "--no-reduce", "--json", "-s", "25,7,7,7,7"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -230,8 +233,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"shard", {"-u", "59", "--no-reduce", "--json", "--shard", "1/2"}, "", "another shard"},
         Refusal{"format", {"-u", "59", "--no-reduce"}, "", "another output format"},
         Refusal{"short_output", {"-u", "59", "--no-reduce", "--json"}, "truncate", "fewer than the"},
-        Refusal{"missing_output", {"-u", "59", "--no-reduce", "--json"}, "delete", "the output cannot be opened"},
-        Refusal{"damaged", {"-u", "59", "--no-reduce", "--json"}, "checkpoint", "a damaged checkpoint: not valid JSON"},
+        Refusal{
+            "missing_output", {"-u", "59", "--no-reduce", "--json"}, "delete", "the output cannot be opened"},
+        Refusal{"damaged",
+                {"-u", "59", "--no-reduce", "--json"},
+                "checkpoint",
+                "a damaged checkpoint: not valid JSON"},
         Refusal{"reduction", {"-u", "59", "--json"}, "", "--checkpoint: only a run with --no-reduce"}),
     [](const auto& info) { return std::string(info.param.name); });
 

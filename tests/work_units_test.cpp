@@ -109,7 +109,8 @@ TEST(WorkUnits, TogetherAreTheSingleRun) {
         sum.workingDisplays += runs.counters[i].workingDisplays;
     }
     ASSERT_EQ(cubes.size(), hooks.solutions.size());
-    for (std::size_t i = 0; i < cubes.size(); ++i) ASSERT_EQ(cubes[i], hooks.solutions[i].cells) << "solution " << i + 1;
+    for (std::size_t i = 0; i < cubes.size(); ++i)
+        ASSERT_EQ(cubes[i], hooks.solutions[i].cells) << "solution " << i + 1;
     EXPECT_EQ(sum.marks, state.counters.marks);
     EXPECT_EQ(sum.workingDisplays, state.counters.workingDisplays);
 }
@@ -158,7 +159,8 @@ TEST(WorkUnits, SixtyFourShardsAreEven) {
         total += marks;
     }
     const double mean = static_cast<double>(total) / n;
-    EXPECT_LE(static_cast<double>(largest), 1.25 * mean) << "largest/mean " << static_cast<double>(largest) / mean;
+    EXPECT_LE(static_cast<double>(largest), 1.25 * mean)
+        << "largest/mean " << static_cast<double>(largest) / mean;
 }
 
 }  // namespace
