@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "driver/stop_signals.h"
@@ -117,19 +118,23 @@ SplitOutcome RunSplit(const SearchState& state, const Options& options, const Sp
     // before its part too, to learn where its first unit starts, and drops
     // what they find). A resumed run knows from its checkpoint.
     std::size_t next = resumeAt;
+    bool halted = false;              // by a stop signal
+    std::optional<UnitSlot> stopped;  // the unit a stop signal ended, when it is the next in order
     std::int32_t freshStart = position.unitsDone == 0 ? state.freshStart : position.freshStart;
     if (freshStart == 0) {
         if (position.unitsDone == 0) next = 0;
         for (; next < plan.end && freshStart == 0 && !refused; ++next) {
-            if (StopSignals::StopSignal() != 0) break;
+            if (StopSignals::StopSignal() != 0) {
+                halted = true;
+                break;
+            }
             std::unique_ptr<UnitSink> sink = consumer.NewSink();
             const UnitOutcome unit = RunUnit(state, options, plan.units[next], freshStart, *sink, cancelled);
             freshStart = unit.freshStartAfter;
             if (next < plan.first) continue;
             if (!unit.complete) {
-                save(position, true);
-                if (!consumer.Combine(*sink)) refused = true;
-                Add(outcome.counters, unit.counters);
+                halted = true;
+                stopped = UnitSlot{std::move(sink), unit, true};
                 break;
             }
             combine(*sink, unit);
@@ -148,8 +153,7 @@ SplitOutcome RunSplit(const SearchState& state, const Options& options, const Sp
     const std::size_t ahead = kUnitsAheadPerThread * static_cast<std::size_t>(std::max(threads, 1));
     {
         std::vector<std::jthread> workers;
-        const bool stoppedEarly = position.unitsDone != next - plan.first || refused;
-        for (int t = 0; t < threads && !stoppedEarly; ++t) {
+        for (int t = 0; t < threads && !halted && !refused; ++t) {
             workers.emplace_back([&] {
                 for (;;) {
                     std::size_t i;
@@ -196,20 +200,21 @@ SplitOutcome RunSplit(const SearchState& state, const Options& options, const Sp
         }
     }
     // An interrupted run: the units that finished in order before the stop,
-    // then what the first unfinished one found.
-    if (!refused) {
-        for (std::size_t& i = combining; i < plan.end && slots[i].done && !refused; ++i) {
-            if (!slots[i].outcome.complete) {
-                save(position, true);
-                if (!consumer.Combine(*slots[i].sink)) refused = true;
-                Add(outcome.counters, slots[i].outcome.counters);
-                break;
-            }
-            combine(*slots[i].sink, slots[i].outcome);
+    // the checkpoint, then what the first unfinished one found (which a
+    // resumed run runs again from its start).
+    for (std::size_t& i = combining; i < plan.end && slots[i].done && !refused; ++i) {
+        if (!slots[i].outcome.complete) {
+            stopped = std::move(slots[i]);
+            break;
         }
+        combine(*slots[i].sink, slots[i].outcome);
     }
-    outcome.complete = !refused && plan.first + position.unitsDone == plan.end;
-    if (outcome.complete) save(position, true);
+    if (!refused) save(position, true);
+    if (stopped && !refused) {
+        if (!consumer.Combine(*stopped->sink)) refused = true;
+        Add(outcome.counters, stopped->outcome.counters);
+    }
+    outcome.complete = !refused && !stopped && plan.first + position.unitsDone == plan.end;
     if (progress) progress->Show(position.unitsDone, position.counters.marks, true);
     Add(outcome.counters, position.counters);
     return outcome;

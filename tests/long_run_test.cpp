@@ -146,8 +146,9 @@ struct KilledRun {
 class KilledAndResumed : public ::testing::TestWithParam<KilledRun> {};
 
 // Killed with SIGKILL at several moments (before the first checkpoint,
-// between two, near the end), each time resumed with the same command:
-// the last resumption ends with the uninterrupted run's output.
+// between two, near the end) and stopped once by SIGTERM, each time resumed
+// with the same command: the last resumption ends with the uninterrupted
+// run's output.
 TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
     const std::string& whole = WholeRun(GetParam().arguments);
     const std::string out = Temp(std::string(GetParam().name) + ".out");
@@ -164,6 +165,12 @@ TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
         kills += Wait(pid) == 128 + SIGKILL;
     }
     EXPECT_GE(kills, 4) << "the runs must be killed before they end";
+    // Once stopped by SIGTERM, which writes the checkpoint as it stops.
+    const pid_t pid = Start(arguments, Temp("killed-err.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    kill(pid, SIGTERM);
+    const int status = Wait(pid);
+    EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << status;
     const Finished last = RunToEnd(arguments);
     EXPECT_EQ(last.status, 0) << last.err;
     EXPECT_EQ(WithoutTime(Read(out)), WithoutTime(whole));
