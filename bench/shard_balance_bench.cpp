@@ -73,10 +73,6 @@ int main(int argc, char** argv) {
         largestUnit = std::max(largestUnit, m);
         total += m;
     }
-    if (std::getenv("ZANTHE_DUMP"))
-        for (std::size_t i = 0; i < units.size(); ++i)
-            std::fprintf(stderr, "%d %d %llu %.0f\n", units[i].c04, *units[i].c11,
-                         static_cast<unsigned long long>(marks[i]), work[i]);
     const auto count = static_cast<std::int64_t>(units.size());
     std::printf("U = %d: %zu units, %llu marks, largest unit %.4f of all\n", u, units.size(),
                 static_cast<unsigned long long>(total),
