@@ -36,11 +36,14 @@ Result RunOnce(int threads) {
     options.quiet = true;
     SearchState state;
     PrepareSearchState(state, options.upperBound, nullptr);
-    driver::SolutionPrinter printer(options);
+    driver::RunOutput output;
+    driver::SolutionPrinter printer(options, output);
     const auto start = Clock::now();
     Result r{};
     if (threads > 1) {
-        const driver::SplitOutcome outcome = driver::RunSplit(state, options, threads, printer);
+        const driver::SplitPlan plan = driver::PlanSplit(state, options);
+        const driver::SplitOutcome outcome = driver::RunSplit(state, options, plan, threads, printer, {},
+                                                              [](const driver::SplitPosition&, bool) {});
         r.counters = outcome.counters;
         r.solutions = printer.Count();
     } else {
@@ -66,9 +69,11 @@ int main(int argc, char** argv) {
     }
     for (int t = 0; t < 2; ++t)
         std::printf("u58-full  %d thread%s  solutions=%d  marks=%llu  displays=%llu  %.3f s\n", t + 1,
-                    t == 0 ? " " : "s", best[t].solutions, static_cast<unsigned long long>(best[t].counters.marks),
+                    t == 0 ? " " : "s", best[t].solutions,
+                    static_cast<unsigned long long>(best[t].counters.marks),
                     static_cast<unsigned long long>(best[t].counters.workingDisplays), best[t].seconds);
-    const bool agree = best[0].solutions == best[1].solutions && best[0].counters.marks == best[1].counters.marks &&
+    const bool agree = best[0].solutions == best[1].solutions &&
+                       best[0].counters.marks == best[1].counters.marks &&
                        best[0].counters.workingDisplays == best[1].counters.workingDisplays;
     std::printf("u58-full  %s, 2 threads %.2f times as fast\n", agree ? "counts agree" : "COUNTS DISAGREE",
                 best[0].seconds / best[1].seconds);

@@ -1,21 +1,23 @@
 // zanthe-search: the cube search without the window, for terminals and
 // scripts.
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/census_output.h"
+#include "driver/checkpoint.h"
 #include "driver/merge.h"
 #include "driver/options.h"
+#include "driver/run_output.h"
 #include "driver/solution_output.h"
 #include "driver/solution_printer.h"
 #include "driver/split_run.h"
+#include "driver/stop_signals.h"
 #include "engine/search.h"
 
 namespace zanthe::driver {
@@ -24,6 +26,7 @@ namespace {
 constexpr int kExitCannotWrite = 1;
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitFailedCheck = 3;
+constexpr int kExitAfterSignal = 128;  // plus the signal's number
 
 using Clock = std::chrono::steady_clock;
 
@@ -37,6 +40,8 @@ public:
     void ShowWorkingValues() override {
         if (options_.progress) ShowProgress(false);
     }
+
+    bool PumpEvents() override { return StopSignals::StopSignal() == 0; }
 
     bool ReportSolution() override { return printer_.Take(state_.cells, state_.smallestUpperBound); }
 
@@ -70,71 +75,138 @@ private:
     Clock::time_point lastProgress_{};
 };
 
-// Replaces `path` with `text` as a whole: written to a temporary file beside
-// it, then renamed over it. Empty on success, else what went wrong.
-std::string WriteWholeFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out && (out << text) && (out.flush())) {
-            out.close();
-            if (std::rename(temporary.c_str(), path.c_str()) == 0) return {};
-        }
-    }
-    const std::string problem = std::strerror(errno);
-    std::remove(temporary.c_str());
-    return problem;
+// A checkpoint to resume from: none when there is no file yet, else the
+// file's checkpoint, checked against the command; `error` when it cannot be
+// resumed.
+struct Resumption {
+    std::optional<Checkpoint> checkpoint;
+    std::string error;
+};
+
+Resumption ReadResumption(const Options& options) {
+    std::ifstream in(*options.checkpoint, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    const CheckpointReading reading = ReadCheckpoint(text.str());
+    if (!reading.checkpoint)
+        return {std::nullopt, *options.checkpoint + ": a damaged checkpoint: " + reading.error};
+    if (const std::string difference = CommandDifference(*reading.checkpoint, options); !difference.empty())
+        return {std::nullopt, *options.checkpoint + ": not this command's checkpoint: " + difference};
+    return {reading.checkpoint, {}};
+}
+
+std::string StartText(const StartValues& st) {
+    return std::to_string(st.c04) + "," + std::to_string(st.c11) + "," + std::to_string(st.c10) + "," +
+           std::to_string(st.c14) + "," + std::to_string(st.c09);
+}
+
+int Fail(const std::string& message, int status) {
+    std::cerr << "zanthe-search: " << message << '\n';
+    return status;
 }
 
 int Run(const Options& options) {
     const auto started = Clock::now();
     SearchState state;
     PrepareSearchState(state, options.upperBound, options.start ? &*options.start : nullptr);
-    SolutionPrinter printer(options);
+
+    Resumption resumption;
+    if (options.resume) {
+        resumption = ReadResumption(options);
+        if (!resumption.error.empty()) return Fail("--resume: " + resumption.error, kExitBadCommandLine);
+    }
+    const std::optional<Checkpoint>& resumed = resumption.checkpoint;
+    std::optional<SplitPlan> plan;
+    if (RunsSplit(options)) {
+        plan = PlanSplit(state, options);
+        if (resumed && resumed->units != plan->end - plan->first)
+            return Fail("--resume: " + *options.checkpoint + ": not this command's checkpoint: it counts " +
+                            std::to_string(resumed->units) + " work units, this run " +
+                            std::to_string(plan->end - plan->first),
+                        kExitBadCommandLine);
+    }
+    RunOutput output;
+    if (options.output) {
+        const std::string problem =
+            resumed ? output.Continue(*options.output, resumed->outputBytes) : output.Create(*options.output);
+        if (!problem.empty())
+            return Fail((resumed ? "--resume: " : "--output: ") + problem, kExitBadCommandLine);
+    }
+    SolutionPrinter printer(options, output);
     Census census(options.classesFile.has_value());
     if (options.census) printer.CountInto(census);
+    if (resumed) printer.Restore(resumed->solutions, resumed->smallestUpperBound);
+    const double secondsBefore = resumed ? resumed->seconds : 0.0;
+    auto secondsSoFar = [&] {
+        return secondsBefore + std::chrono::duration<double>(Clock::now() - started).count();
+    };
+
     bool complete = false;
     SearchCounters counters;
-    if (const int threads = ThreadsFor(options); threads > 1 || options.shards > 1) {
-        const SplitOutcome outcome = RunSplit(state, options, threads, printer);
+    if (plan) {
+        // The checkpoint follows the output at most half a second behind,
+        // and always at the end and before a stopped unit's part.
+        std::string checkpointProblem;
+        auto lastSaved = Clock::now();
+        const SaveProgress save = [&](const SplitPosition& position, bool now) {
+            if (!options.checkpoint || (!now && Clock::now() - lastSaved < std::chrono::milliseconds(500)))
+                return;
+            output.Sync();
+            Checkpoint c = CheckpointOf(options);
+            c.unitsDone = position.unitsDone;
+            c.units = plan->end - plan->first;
+            c.freshStart = position.freshStart;
+            c.outputBytes = output.Bytes();
+            c.solutions = printer.Count();
+            c.smallestUpperBound = printer.Smallest();
+            c.marks = position.counters.marks;
+            c.workingDisplays = position.counters.workingDisplays;
+            c.seconds = secondsSoFar();
+            if (std::string problem = ReplaceFile(*options.checkpoint, CheckpointText(c)); !problem.empty())
+                checkpointProblem = std::move(problem);
+            lastSaved = Clock::now();
+        };
+        SplitPosition from;
+        if (resumed) {
+            from.unitsDone = resumed->unitsDone;
+            from.freshStart = resumed->freshStart;
+            from.counters = {resumed->marks, resumed->workingDisplays};
+        }
+        const SplitOutcome outcome =
+            RunSplit(state, options, *plan, ThreadsFor(options), printer, from, save);
         complete = outcome.complete;
         counters = outcome.counters;
+        if (!checkpointProblem.empty())
+            std::cerr << "zanthe-search: --checkpoint: " << checkpointProblem << '\n';
     } else {
         DriverHooks hooks(options, state, printer);
         complete = ChosenEngine(options)(state, hooks);
         hooks.FinishProgress();
         counters = state.counters;
     }
-    if (!printer.FailedCheck().empty()) {
-        std::cerr << "zanthe-search: internal error: " << printer.FailedCheck() << '\n';
-        return kExitFailedCheck;
-    }
-    if (options.classesFile) {
-        if (const std::string problem = WriteWholeFile(*options.classesFile, ClassLines(census));
-            !problem.empty()) {
-            std::cerr << "zanthe-search: --classes " << *options.classesFile << ": " << problem << '\n';
-            return kExitCannotWrite;
-        }
-    }
-    if (options.census)
-        std::cout << (options.json ? CensusJson(census, options.upperBound)
-                                   : CensusText(census, options.upperBound));
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    RunView run{options.upperBound,
-                printer.Count(),
-                printer.Smallest(),
-                counters.marks,
-                counters.workingDisplays,
-                seconds,
-                complete};
+    if (!printer.FailedCheck().empty())
+        return Fail("internal error: " + printer.FailedCheck(), kExitFailedCheck);
+    RunView run{
+        options.upperBound, printer.Count(), printer.Smallest(), counters.marks, counters.workingDisplays,
+        secondsSoFar(),     complete};
     if (options.shards > 1) {
         run.shard = std::to_string(options.shard) + "/" + std::to_string(options.shards);
-        if (const auto& st = options.start)
-            run.start = std::to_string(st->c04) + "," + std::to_string(st->c11) + "," +
-                        std::to_string(st->c10) + "," + std::to_string(st->c14) + "," +
-                        std::to_string(st->c09);
+        if (options.start) run.start = StartText(*options.start);
     }
-    std::cout << (options.json ? SummaryJson(run) : SummaryText(run));
+    if (options.classesFile) {
+        if (const std::string problem = ReplaceFile(*options.classesFile, ClassLines(census));
+            !problem.empty())
+            return Fail("--classes: " + problem, kExitCannotWrite);
+    }
+    if (options.census)
+        output.Write(options.json ? CensusJson(census, options.upperBound)
+                                  : CensusText(census, options.upperBound));
+    output.Write(options.json ? SummaryJson(run) : SummaryText(run));
+    output.Sync();
+    if (output.Failed()) return Fail("the output could not be written", kExitFailedCheck);
+    if (const int signal = StopSignals::StopSignal(); signal != 0 && !complete)
+        return kExitAfterSignal + signal;
     return 0;
 }
 
@@ -143,6 +215,7 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     using namespace zanthe::driver;
+    const StopSignals stopSignals;  // before any other thread starts
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
         case ParsedCommandLine::Action::help:

@@ -135,6 +135,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             parsed.mergeFiles.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
             if (parsed.mergeFiles.empty()) return fail(Complaint("--merge", "no input"));
             return parsed;
+        } else if (name == "-o" || name == "--output" || name == "--checkpoint") {
+            const auto text = value();
+            const std::string_view option = name == "--checkpoint" ? "--checkpoint" : "--output";
+            if (!text || text->empty()) return fail(Complaint(option, "no input"));
+            (option == "--checkpoint" ? o.checkpoint : o.output) = std::string(*text);
+        } else if (name == "--resume") {
+            if (!setSwitch(o.resume, true)) return fail(Complaint("--resume", "takes no value"));
         } else if (name == "--engine") {
             const auto text = value();
             if (!text || text->empty()) return fail(Complaint("--engine", "no input"));
@@ -172,6 +179,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (o.census && (o.reduce || startText || o.maxSolutions))
         return fail(Complaint(o.classesFile ? "--classes" : "--census",
                               "counts only complete runs: --no-reduce, without --start and --max-solutions"));
+    if (o.checkpoint && o.census)
+        return fail(Complaint("--checkpoint", "a census cannot be resumed; run it without --checkpoint"));
+    if (o.checkpoint && (o.reduce || o.maxSolutions))
+        return fail(
+            Complaint("--checkpoint",
+                      "only a run with --no-reduce and without --max-solutions can be resumed, since each "
+                      "solution of another run decides how the rest of it goes"));
+    if (o.checkpoint && !o.output)
+        return fail(
+            Complaint("--checkpoint", "needs --output FILE, the output that a resumed run goes on with"));
+    if (o.resume && !o.checkpoint) return fail(Complaint("--resume", "needs --checkpoint FILE"));
+    if (o.checkpoint && o.output && *o.checkpoint == *o.output)
+        return fail(Complaint("--checkpoint", "must not be the output file"));
     if (startText) {
         StartValues start;
         if (std::string problem = ReadStartValues(*startText, o.upperBound, start); !problem.empty())
@@ -187,6 +207,10 @@ int ThreadsFor(const Options& options) {
     if (options.reduce || options.maxSolutions) return 1;
     if (options.threads) return static_cast<int>(std::min<std::int64_t>(*options.threads, 256));
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+bool RunsSplit(const Options& options) {
+    return ThreadsFor(options) > 1 || options.shards > 1 || options.checkpoint.has_value();
 }
 
 std::string HelpText() {
@@ -214,6 +238,13 @@ cube exists. Every line of the cube sums to 130.
       --shard=K/N          run only the K-th of N contiguous slices of the
                            split run (--no-reduce only); the shards' JSON
                            outputs, in shard order, are the whole run
+  -o, --output=FILE        write the output to FILE instead of standard output
+      --checkpoint=FILE    keep the run's progress in FILE (--no-reduce and
+                           --output only), replaced at least once a second and
+                           when the run is interrupted
+      --resume             go on from the checkpoint (or start when there is
+                           none yet); the output then ends as that of an
+                           uninterrupted run
       --merge FILE...      check that the JSON outputs of shards 1 ... N of
                            one run are all there, once each, and print the
                            whole run: its solutions numbered as one run
@@ -238,8 +269,13 @@ cube exists. Every line of the cube sums to 130.
   -h, --help               display this help and exit
       --version            output version information and exit
 
-Exit status: 0 when the search ran, 2 for a bad command line, 3 when a
-solution failed its check (an internal error).
+On SIGINT, SIGTERM or SIGHUP the run stops within a second, prints what it
+has found in order and a summary that says the search was stopped, and exits
+with 128 plus the signal's number.
+
+Exit status: 0 when the search ran, 2 for a bad command line or a checkpoint
+that cannot be resumed, 3 when a solution failed its check (an internal
+error), 128+N after signal N.
 
 The window, zanthe, runs the same search; see zanthe-search(1).
 )";

@@ -23,6 +23,9 @@ struct Options {
     // --shard K/N: the K-th of N contiguous slices of the split run's tasks.
     std::int64_t shard = 1;
     std::int64_t shards = 1;
+    std::optional<std::string> output;       // -o FILE: the output goes there instead of standard output
+    std::optional<std::string> checkpoint;   // --checkpoint FILE: where the run keeps its progress
+    bool resume = false;                     // go on from the checkpoint, if there is one
     bool census = false;                     // count all cubes and classes by needed bound
     std::optional<std::string> classesFile;  // --classes: where the classes go, one JSON line each
 };
@@ -35,6 +38,10 @@ SearchRun ChosenEngine(const Options& options);
 // a number of solutions, runs on one, since each solution decides how the
 // rest of the run goes.
 int ThreadsFor(const Options& options);
+
+// Whether the run is cut into work units: on more than one thread, as a
+// shard, or with a checkpoint (which records how many units are done).
+bool RunsSplit(const Options& options);
 
 // What the command line asks for: a run, the help or version text, or an
 // error with its message.

@@ -4,20 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "driver/options.h"
+#include "driver/run_output.h"
+#include "driver/unit_consumer.h"
 #include "engine/census.h"
 #include "engine/cube_model.h"
 
 namespace zanthe::driver {
 
-class SolutionPrinter {
+class SolutionPrinter : public UnitConsumer {
 public:
-    explicit SolutionPrinter(const Options& options) : options_(options) {}
+    SolutionPrinter(const Options& options, RunOutput& output) : options_(options), output_(output) {}
 
-    // Counts every solution that passes its check into `census` too.
+    // Counts every solution into `census` too: a split run's in the worker
+    // threads, unit by unit.
     void CountInto(Census& census) { census_ = &census; }
 
     // The next solution; `reportedBound` is the search's smallest upper
@@ -26,14 +30,34 @@ public:
     // solutions it may print.
     bool Take(const CubeCells& cells, std::int32_t reportedBound);
 
+    // A split run's units: a quiet run's sinks check and count the cubes in
+    // the worker threads and hold none; a printing run's sinks hold the
+    // unit's cubes (in a temporary file beyond a few hundred kilobytes)
+    // until Combine prints them.
+    std::unique_ptr<UnitSink> NewSink() override;
+    bool Combine(UnitSink& sink) override;
+
+    // Where a resumed run's output stood.
+    void Restore(std::int32_t count, std::optional<std::int32_t> smallest) {
+        count_ = count;
+        smallest_ = smallest;
+    }
+
     std::int32_t Count() const { return count_; }
     std::optional<std::int32_t> Smallest() const { return smallest_; }
     const std::string& FailedCheck() const { return failedCheck_; }
     bool ReachedMaximum() const { return options_.maxSolutions && count_ >= *options_.maxSolutions; }
 
 private:
+    // Take without the census: checks, numbers and prints.
+    bool Print(const CubeCells& cells, std::int32_t reportedBound);
+    void Fail(std::int32_t number, const std::string& fault) {
+        failedCheck_ = "solution " + std::to_string(number) + " fails its check: " + fault;
+    }
+
     const Options& options_;
     Census* census_ = nullptr;
+    RunOutput& output_;
     std::int32_t count_ = 0;
     std::optional<std::int32_t> smallest_;
     std::string failedCheck_;

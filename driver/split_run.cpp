@@ -5,143 +5,218 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
-#include <vector>
+
+#include "driver/stop_signals.h"
 
 namespace zanthe::driver {
 
 namespace {
 
-struct TaskResult {
-    std::vector<CubeCells> solutions;
-    SearchCounters counters;
-    std::int32_t freshStartAfter = 1;
+using Clock = std::chrono::steady_clock;
+
+// How many units past the next one to combine the workers may run, which
+// bounds the solutions held for the ordered output.
+constexpr std::size_t kUnitsAheadPerThread = 16;
+
+struct UnitSlot {
+    std::unique_ptr<UnitSink> sink;
+    UnitOutcome outcome;
     bool done = false;
 };
 
-// Keeps the solutions of one task; ends the task when the run is cancelled.
-class CollectingHooks : public SearchHooks {
+class Progress {
 public:
-    CollectingHooks(const SearchState& state, TaskResult& result, const std::atomic<bool>& cancelled)
-        : state_(state), result_(result), cancelled_(cancelled) {}
-
-    bool ReduceUpperBound() override { return false; }
-    bool PumpEvents() override { return !cancelled_.load(std::memory_order_relaxed); }
-    bool ReportSolution() override {
-        result_.solutions.push_back(state_.cells);
-        return true;
+    Progress(const SplitPlan& plan, std::uint64_t unitsDone) : plan_(plan), startDone_(unitsDone) {
+        for (std::size_t i = plan.first; i < plan.end; ++i) total_ += plan.work[i];
     }
 
+    // Units done, marks per second and the time left from the expected work
+    // of the units still to run.
+    void Show(std::uint64_t unitsDone, std::uint64_t marks, bool last) {
+        const auto now = Clock::now();
+        if (!last && now - shown_ < std::chrono::milliseconds(250)) return;
+        shown_ = now;
+        const double seconds = std::chrono::duration<double>(now - started_).count();
+        double doneNow = 0, doneAll = 0;
+        for (std::uint64_t i = 0; i < unitsDone; ++i) {
+            const double w = plan_.work[plan_.first + i];
+            doneAll += w;
+            if (i >= startDone_) doneNow += w;
+        }
+        const double left = doneNow > 0 ? seconds / doneNow * (total_ - doneAll) : 0;
+        const std::uint64_t count = plan_.end - plan_.first;
+        std::fprintf(stderr,
+                     "\r%llu of %llu units done (%.0f %%) | %.3g values marked per second | %.1f s | about "
+                     "%.0f s left   ",
+                     static_cast<unsigned long long>(unitsDone), static_cast<unsigned long long>(count),
+                     count > 0 ? 100.0 * static_cast<double>(unitsDone) / static_cast<double>(count) : 100.0,
+                     seconds > 0 ? static_cast<double>(marks - startMarks_) / seconds : 0.0, seconds, left);
+        if (last) std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+    void StartMarks(std::uint64_t marks) { startMarks_ = marks; }
+
 private:
-    const SearchState& state_;
-    TaskResult& result_;
-    const std::atomic<bool>& cancelled_;
+    const SplitPlan& plan_;
+    std::uint64_t startDone_;
+    std::uint64_t startMarks_ = 0;
+    double total_ = 0;
+    Clock::time_point started_ = Clock::now();
+    Clock::time_point shown_{};
 };
 
-// The loop of c04 for the single value c04, from a copy of the prepared state.
-TaskResult RunTask(const SearchState& prepared, const Options& options, std::int32_t c04,
-                   std::int32_t freshStart, const std::atomic<bool>& cancelled) {
-    SearchState state = prepared;
-    state.freshStart = freshStart;
-    state.c04Slice = {true, c04, c04};
-    TaskResult result;
-    CollectingHooks hooks(state, result, cancelled);
-    ChosenEngine(options)(state, hooks);
-    result.counters = state.counters;
-    result.freshStartAfter = state.freshStart;
-    result.done = true;
-    return result;
-}
-
-void ShowSplitProgress(std::size_t done, std::size_t total, double seconds) {
-    const double left =
-        done > 0 ? seconds / static_cast<double>(done) * static_cast<double>(total - done) : 0;
-    std::fprintf(stderr, "\r%zu of %zu tasks done (%.0f %%) | %.1f s | about %.0f s left   ", done, total,
-                 100.0 * static_cast<double>(done) / static_cast<double>(total), seconds, left);
-    std::fflush(stderr);
+void Add(SearchCounters& to, const SearchCounters& from) {
+    to.marks += from.marks;
+    to.workingDisplays += from.workingDisplays;
 }
 
 }  // namespace
 
-SplitOutcome RunSplit(SearchState& state, const Options& options, int threads, SolutionPrinter& printer) {
-    // The tasks: every value the loop of c04 takes, in its order.
-    std::vector<std::int32_t> tasks{FirstC04(state)};
-    while (tasks.back() < state.c04Slice.last) tasks.push_back(tasks.back() + 1);
+SplitPlan PlanSplit(const SearchState& state, const Options& options) {
+    SplitPlan plan;
+    plan.units = WorkUnitsOf(state);
+    plan.end = plan.units.size();
+    if (options.shards > 1 || options.progress) plan.work = ExpectedWork(state, plan.units);
+    if (options.shards > 1)
+        std::tie(plan.first, plan.end) = ShardUnits(plan.work, options.shard, options.shards);
+    return plan;
+}
 
-    const auto started = std::chrono::steady_clock::now();
-    auto seconds = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    };
-
+SplitOutcome RunSplit(const SearchState& state, const Options& options, const SplitPlan& plan, int threads,
+                      UnitConsumer& consumer, const SplitPosition& from, const SaveProgress& save) {
     SplitOutcome outcome;
-    std::vector<TaskResult> results(tasks.size());
+    SplitPosition& position = outcome.position;
+    position = from;
     std::atomic<bool> cancelled{false};
-    bool stopped = false;
-    // Hands a finished task's solutions to the printer, in order.
-    auto collect = [&](TaskResult& r) {
-        outcome.counters.marks += r.counters.marks;
-        outcome.counters.workingDisplays += r.counters.workingDisplays;
-        for (const CubeCells& cells : r.solutions) {
-            if (!printer.Take(cells, 0)) {
-                stopped = true;
-                cancelled = true;
-                break;
-            }
+    bool refused = false;
+    std::optional<Progress> progress;
+    if (options.progress) {
+        progress.emplace(plan, position.unitsDone);
+        progress->StartMarks(position.counters.marks);
+    }
+    // Hands a finished unit to the consumer, in order.
+    auto combine = [&](UnitSink& sink, const UnitOutcome& unit) {
+        Add(position.counters, unit.counters);
+        position.freshStart = unit.freshStartAfter;
+        ++position.unitsDone;
+        if (!consumer.Combine(sink)) {
+            refused = true;
+            cancelled = true;
+            return;
         }
-        r.solutions.clear();
+        save(position, false);
+        if (progress) progress->Show(position.unitsDone, position.counters.marks, false);
     };
-
-    // This run's slice of the tasks: all of them, or one shard's.
-    const auto count = static_cast<std::int64_t>(tasks.size());
-    const auto begin = static_cast<std::size_t>((options.shard - 1) * count / options.shards);
-    const auto end = static_cast<std::size_t>(options.shard * count / options.shards);
+    const std::size_t resumeAt = plan.first + position.unitsDone;
 
     // While the start values are in use, each value of c04 depends on the
     // one before: those run one after another (a later shard runs the ones
-    // before its slice too, to learn where its first task starts, and drops
-    // what they find).
-    std::size_t next = 0;
-    std::int32_t freshStart = state.freshStart;
-    while (next < end && freshStart == 0 && !stopped) {
-        results[next] = RunTask(state, options, tasks[next], freshStart, cancelled);
-        freshStart = results[next].freshStartAfter;
-        if (next >= begin) collect(results[next]);
-        ++next;
-    }
-    next = std::max(next, begin);
-
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::atomic<std::size_t> claim{next};
-    std::vector<std::jthread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&] {
-            for (std::size_t i; (i = claim++) < end && !cancelled;) {
-                TaskResult r = RunTask(state, options, tasks[i], 1, cancelled);
-                const std::lock_guard lock(mutex);
-                results[i] = std::move(r);
-                finished.notify_all();
+    // before its part too, to learn where its first unit starts, and drops
+    // what they find). A resumed run knows from its checkpoint.
+    std::size_t next = resumeAt;
+    bool halted = false;              // by a stop signal
+    std::optional<UnitSlot> stopped;  // the unit a stop signal ended, when it is the next in order
+    std::int32_t freshStart = position.unitsDone == 0 ? state.freshStart : position.freshStart;
+    if (freshStart == 0) {
+        if (position.unitsDone == 0) next = 0;
+        for (; next < plan.end && freshStart == 0 && !refused; ++next) {
+            if (StopSignals::StopSignal() != 0) {
+                halted = true;
+                break;
             }
-        });
-    }
-    for (std::size_t i = next; i < end && !stopped; ++i) {
-        std::unique_lock lock(mutex);
-        while (!results[i].done) {
-            finished.wait_for(lock, std::chrono::milliseconds(250));
-            if (options.progress) ShowSplitProgress(i - begin, end - begin, seconds());
+            std::unique_ptr<UnitSink> sink = consumer.NewSink();
+            const UnitOutcome unit = RunUnit(state, options, plan.units[next], freshStart, *sink, cancelled);
+            freshStart = unit.freshStartAfter;
+            if (next < plan.first) continue;
+            if (!unit.complete) {
+                halted = true;
+                stopped = UnitSlot{std::move(sink), unit, true};
+                break;
+            }
+            combine(*sink, unit);
         }
-        lock.unlock();
-        collect(results[i]);
+        if (next < plan.first) next = plan.first;
+        position.freshStart = freshStart;
     }
-    cancelled = true;
-    workers.clear();
-    if (options.progress) {
-        ShowSplitProgress(end - begin, end - begin, seconds());
-        std::fputc('\n', stderr);
+
+    // The rest run on the threads, each claiming the next unit; the main
+    // thread combines them in order as they finish.
+    std::vector<UnitSlot> slots(plan.end);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t claim = next;
+    std::size_t combining = next;  // the next unit to combine
+    const std::size_t ahead = kUnitsAheadPerThread * static_cast<std::size_t>(std::max(threads, 1));
+    {
+        std::vector<std::jthread> workers;
+        for (int t = 0; t < threads && !halted && !refused; ++t) {
+            workers.emplace_back([&] {
+                for (;;) {
+                    std::size_t i;
+                    {
+                        std::unique_lock lock(mutex);
+                        changed.wait(lock, [&] {
+                            return cancelled || claim >= plan.end || claim < combining + ahead;
+                        });
+                        if (cancelled || claim >= plan.end || StopSignals::StopSignal() != 0) return;
+                        i = claim++;
+                    }
+                    std::unique_ptr<UnitSink> sink = consumer.NewSink();
+                    const UnitOutcome unit = RunUnit(state, options, plan.units[i], 1, *sink, cancelled);
+                    const std::lock_guard lock(mutex);
+                    slots[i] = {std::move(sink), unit, true};
+                    changed.notify_all();
+                }
+            });
+        }
+        for (std::size_t& i = combining; i < plan.end && !workers.empty() && !cancelled;) {
+            std::unique_lock lock(mutex);
+            const bool done =
+                changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return slots[i].done; });
+            if (StopSignals::StopSignal() != 0) cancelled = true;
+            // A stopped unit, or one whose solution failed its check, is
+            // handed on below.
+            if (cancelled || (done && !slots[i].outcome.complete)) break;
+            if (!done) {
+                lock.unlock();
+                if (progress) progress->Show(position.unitsDone, position.counters.marks, false);
+                continue;
+            }
+            UnitSlot slot = std::move(slots[i]);
+            lock.unlock();
+            combine(*slot.sink, slot.outcome);
+            lock.lock();
+            ++i;
+            changed.notify_all();
+        }
+        {
+            const std::lock_guard lock(mutex);
+            cancelled = true;
+            changed.notify_all();
+        }
     }
-    state.solutionCount = printer.Count();
-    outcome.complete = !stopped;
+    // An interrupted run: the units that finished in order before the stop,
+    // the checkpoint, then what the first unfinished one found (which a
+    // resumed run runs again from its start).
+    for (std::size_t& i = combining; i < plan.end && slots[i].done && !refused; ++i) {
+        if (!slots[i].outcome.complete) {
+            stopped = std::move(slots[i]);
+            break;
+        }
+        combine(*slots[i].sink, slots[i].outcome);
+    }
+    if (!refused) save(position, true);
+    if (stopped && !refused) {
+        if (!consumer.Combine(*stopped->sink)) refused = true;
+        Add(outcome.counters, stopped->outcome.counters);
+    }
+    outcome.complete = !refused && !stopped && plan.first + position.unitsDone == plan.end;
+    if (progress) progress->Show(position.unitsDone, position.counters.marks, true);
+    Add(outcome.counters, position.counters);
     return outcome;
 }
 

@@ -69,6 +69,19 @@ protected:
     // Whether the loop of c04 ends after the value v.
     bool LastOuterValue(std::int32_t v) const { return v >= s_.c04Slice.last; }
 
+    // Whether the loop of a level ends after the value v: at 33, or at once
+    // in the loop of c11 when the slice holds one value of it.
+    template <int Level>
+    ZANTHE_INLINE bool LastLoopValue(std::int32_t v) const {
+        if constexpr (Level == 6) {
+            if (s_.c04Slice.c11Loop != C04Slice::C11Loop::all) return true;
+        }
+        return v == kLastLoopValue;
+    }
+
+    // Whether the loop of c11 is empty in the slice.
+    bool SkipsC11Loop() const { return s_.c04Slice.c11Loop == C04Slice::C11Loop::none; }
+
     // Step 7 of a level: after an unwind to an outer level the loop ends at
     // once; otherwise unwinding is over and the loop may go on.
     template <int Level>
@@ -81,13 +94,17 @@ protected:
         return false;
     }
 
-    // Where the loop of a level starts: at its start value while the loops
-    // of c04 ... c09 still use them, else just above the lower limit.
+    // Where the loop of a level starts: at the slice's value of c11 when it
+    // holds one, at its start value while the loops of c04 ... c09 still use
+    // them, else just above the lower limit.
     template <int Level>
     std::int32_t FirstValue() const {
         if constexpr (Level == kOuterLevel) {
             return FirstC04(s_);
         } else if constexpr (Level >= 3) {
+            if constexpr (Level == 6) {
+                if (s_.c04Slice.c11Loop == C04Slice::C11Loop::one) return s_.c04Slice.c11;
+            }
             if (s_.freshStart == 0) {
                 const StartValues& start = s_.startValues;
                 if constexpr (Level == 6) return start.c11;

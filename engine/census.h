@@ -53,6 +53,7 @@ public:
     // The rows by needed bound, rising.
     const std::map<std::int32_t, CensusRow>& Rows() const { return rows_; }
     CensusRow Total() const;
+    bool KeepsClasses() const { return keepClasses_; }
     // The number of transformations classes are taken under.
     static int Transformations();
     // The kept classes, ordered by bound and then by cells.

@@ -419,6 +419,9 @@ private:
 
     template <int Level>
     void RunLevel(FreeCells free, const Parts<Level>& part, Set freeValues) {
+        if constexpr (Level == 6) {
+            if (SkipsC11Loop()) return;
+        }
         std::int32_t v = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
         for (;;) {
@@ -430,7 +433,7 @@ private:
                 if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free, freeValues, 0);
                 PoolEntry(v) = 1;
             }
-            if (Unwinding<Level>() || v == kLastLoopValue) return;
+            if (Unwinding<Level>() || LastLoopValue<Level>(v)) return;
             v = NextLoopValue(v);
         }
     }

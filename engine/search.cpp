@@ -139,9 +139,19 @@ private:
     // keeps its values in registers.
     template <int Level>
     [[gnu::noinline]] void RunLevel(const OuterParts<Level> own, FreeCells free) {
+        if constexpr (Level == 6) {
+            if (SkipsC11Loop()) return;
+        }
         const LevelParts<Level> parts{own, PartsAbove<Level - 1, Level>(free)};
         std::int32_t x = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
+        if constexpr (Level == 6) {
+            if (s_.c04Slice.c11Loop == C04Slice::C11Loop::one) {
+                EndsLoop<Level>(parts, free, x);
+                s_.cells[kLoopCell[Level]] = x;
+                return;
+            }
+        }
         if (x >= kLastLoopValue) {  // a start value in the middle or above it
             if (EndsLoop<Level>(parts, free, x)) return;
             if (x == kLastLoopValue) {

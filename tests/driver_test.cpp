@@ -44,7 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--json=yes"}, "--json: takes no value"},
         BadCommandLine{{"--engine", "quick"}, "--engine: is 'fast' or 'reference', not 'quick'"},
         BadCommandLine{{"--threads", "0"}, "--threads: erroneous number"},
-        BadCommandLine{{"--shards"}, "unrecognized argument '--shards'"}));
+        BadCommandLine{{"--shards"}, "unrecognized argument '--shards'"},
+        BadCommandLine{{"-o"}, "--output: no input"},
+        BadCommandLine{{"--no-reduce", "--checkpoint", "c.json"},
+                       "--checkpoint: needs --output FILE, the output that a resumed run goes on with"},
+        BadCommandLine{{"--no-reduce", "-o", "c.json", "--checkpoint", "c.json"},
+                       "--checkpoint: must not be the output file"},
+        BadCommandLine{
+            {"--no-reduce", "-n", "5", "-o", "out", "--checkpoint", "c.json"},
+            "--checkpoint: only a run with --no-reduce and without --max-solutions can be resumed, "
+            "since each solution of another run decides how the rest of it goes"},
+        BadCommandLine{{"--no-reduce", "-o", "out", "--resume"}, "--resume: needs --checkpoint FILE"},
+        BadCommandLine{{"--resume=yes"}, "--resume: takes no value"}));
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
     const ParsedCommandLine parsed = ParseCommandLine(
@@ -61,6 +72,13 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_FALSE(o.reduce);
     EXPECT_EQ(o.maxSolutions, 3);
     EXPECT_TRUE(o.json && o.quiet && o.progress);
+    EXPECT_FALSE(o.output || o.checkpoint || o.resume);
+
+    const Options resumable =
+        ParseCommandLine({"--no-reduce", "-oout.json", "--checkpoint=run.ckpt", "--resume"}).options;
+    EXPECT_EQ(resumable.output, "out.json");
+    EXPECT_EQ(resumable.checkpoint, "run.ckpt");
+    EXPECT_TRUE(resumable.resume);
 
     const Options defaults = ParseCommandLine({}).options;
     EXPECT_EQ(defaults.upperBound, 64);
@@ -192,8 +210,11 @@ TEST(Driver, ProgressGoesToStandardErrorOnly) {
     EXPECT_EQ(single.out.find("per second"), std::string::npos);
     const Outcome split = RunDriver("-u 45 --no-reduce --threads 2 --progress");
     EXPECT_EQ(split.status, 0);
-    EXPECT_NE(split.err.find("tasks done"), std::string::npos) << split.err;
-    EXPECT_EQ(split.out.find("tasks done"), std::string::npos);
+    EXPECT_TRUE(
+        std::regex_search(split.err, std::regex("[0-9]+ of [0-9]+ units done .* values marked per second "
+                                                ".* about [0-9]+ s left")))
+        << split.err;
+    EXPECT_EQ(split.out.find("units done"), std::string::npos);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ struct RunSetup {
     std::optional<StartValues> start;
     int pumpsAllowed = -1;    // the pump that returns false; -1: none does
     int reportsAllowed = -1;  // the report that returns false; -1: none does
+    C04Slice slice = {};      // the whole run unless set
 };
 
 class SnapshotHooks : public SearchHooks {
@@ -112,6 +113,7 @@ struct Trace {
 Trace Record(Engine engine, const RunSetup& setup) {
     SearchState state;
     PrepareSearchState(state, setup.upperBound, setup.start ? &*setup.start : nullptr);
+    state.c04Slice = setup.slice;
     SnapshotHooks hooks(state, setup);
     const bool exhausted = engine(state, hooks);
     hooks.trace.push_back(Take(state, "end"));
@@ -125,6 +127,9 @@ std::string Name(const RunSetup& s) {
         out << " start c04=" << s.start->c04 << " c11=" << s.start->c11 << " c10=" << s.start->c10
             << " c14=" << s.start->c14 << " c09=" << s.start->c09;
     out << " pumps " << s.pumpsAllowed << " reports " << s.reportsAllowed;
+    if (s.slice.hasFirst) out << " slice c04 " << s.slice.first << "..." << s.slice.last;
+    if (s.slice.c11Loop == C04Slice::C11Loop::one) out << " c11 " << s.slice.c11;
+    if (s.slice.c11Loop == C04Slice::C11Loop::none) out << " no c11";
     return out.str();
 }
 
@@ -218,6 +223,70 @@ TEST(FastSearch, RunsEndedByAHookAgree) {
     ExpectSameRun({64, false, kDefaultStart, 3});  // the pump of the first solution
     ExpectSameRun({60, true, kDefaultStart, -1, 1});
     ExpectSameRun({60, false, kDefaultStart, 40});
+}
+
+// Slices of one value of c04 and one of c11 (or none), as a split run uses
+// them: fresh, from start values, with reduction, c11 at the loop's ends, in
+// the middle and at a value that c04's complement c01 holds, and at a start
+// value above 33; each ends at the 300th pump at the latest.
+TEST(FastSearch, SlicesOfOneC11Agree) {
+    using enum C04Slice::C11Loop;
+    struct Case {
+        std::int32_t upperBound;
+        bool reduce;
+        std::optional<StartValues> start;
+        std::int32_t c04;
+        C04Slice::C11Loop loop;
+        std::int32_t c11;
+    };
+    const Case cases[] = {
+        {58, false, std::nullopt, 20, one, 7},  {58, false, std::nullopt, 20, one, 58},
+        {58, false, std::nullopt, 20, one, 33}, {58, false, std::nullopt, 20, one, 45},  // c01 holds 45
+        {58, false, std::nullopt, 20, none, 0}, {60, false, std::nullopt, 32, one, 30},
+        {64, true, std::nullopt, 7, one, 1},    {64, false, std::nullopt, 12, one, 40},
+        {64, false, kDefaultStart, 13, one, 7}, {64, false, kDefaultStart, 13, one, 40},
+        {72, false, std::nullopt, 10, one, 2},  {96, false, std::nullopt, 25, one, 70},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup{c.upperBound, c.reduce, c.start, 300};
+        setup.slice = {.hasFirst = true, .first = c.c04, .last = c.c04, .c11Loop = c.loop, .c11 = c.c11};
+        ExpectSameRun(setup);
+    }
+}
+
+// A value of c04 at U = 58 cut into its values of c11 gives, unit after unit in the
+// loop's order, the solutions, working displays and (with the marks of c04
+// and its dependents counted once, as the slice without c11 gives them) the
+// marks of the whole value of c04.
+TEST(FastSearch, TheValuesOfC11TogetherAreTheWholeValueOfC04) {
+    constexpr std::int32_t u = 58;
+    for (std::int32_t c04 : {13, 19}) {
+        auto run = [&](C04Slice::C11Loop loop, std::int32_t c11) {
+            SearchState state;
+            PrepareSearchState(state, u, nullptr);
+            state.c04Slice = {.hasFirst = true, .first = c04, .last = c04, .c11Loop = loop, .c11 = c11};
+            testing::RecordingHooks hooks(state, false);
+            EXPECT_TRUE(RunFastSearch(state, hooks));
+            std::vector<CubeCells> cubes;
+            for (const auto& r : hooks.solutions) cubes.push_back(r.cells);
+            return std::pair{cubes, state.counters};
+        };
+        const auto [whole, wholeCounters] = run(C04Slice::C11Loop::all, 0);
+        const std::uint64_t outerMarks = run(C04Slice::C11Loop::none, 0).second.marks;
+        std::vector<CubeCells> cubes;
+        SearchCounters sum;
+        for (std::int32_t c11 = 65 - u;; c11 = NextLoopValue(c11)) {
+            const auto [part, counters] = run(C04Slice::C11Loop::one, c11);
+            cubes.insert(cubes.end(), part.begin(), part.end());
+            sum.marks += counters.marks - outerMarks;
+            sum.workingDisplays += counters.workingDisplays;
+            if (c11 == kLastLoopValue) break;
+        }
+        EXPECT_FALSE(whole.empty()) << "U=" << u << " c04=" << c04;
+        EXPECT_TRUE(cubes == whole) << "U=" << u << " c04=" << c04;
+        EXPECT_EQ(sum.marks + outerMarks, wholeCounters.marks) << "U=" << u << " c04=" << c04;
+        EXPECT_EQ(sum.workingDisplays, wholeCounters.workingDisplays) << "U=" << u << " c04=" << c04;
+    }
 }
 
 // Random bounds, start values (also at the pool's ends and beyond 32),

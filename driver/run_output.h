@@ -1,0 +1,40 @@
+// Where a run writes its solutions and summary: standard output or the file
+// of --output. It counts the bytes written, so that a checkpoint can record
+// how far the output had come, and a resumed run cuts the file back to that.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zanthe::driver {
+
+class RunOutput {
+public:
+    RunOutput() = default;  // standard output
+    RunOutput(const RunOutput&) = delete;
+    RunOutput& operator=(const RunOutput&) = delete;
+    ~RunOutput();
+
+    // A new, empty file; an empty message or what went wrong.
+    std::string Create(const std::string& path);
+    // An existing file cut back to its first `keep` bytes, to be written on
+    // after them; an empty message or what is wrong.
+    std::string Continue(const std::string& path, std::uint64_t keep);
+
+    void Write(std::string_view text);
+    // The bytes written since the output began (the kept ones included).
+    std::uint64_t Bytes() const { return bytes_; }
+    // Everything written so far handed to the system and, for a file, to
+    // the disk.
+    void Sync();
+    bool Failed() const { return std::ferror(stream_) != 0; }
+
+private:
+    std::FILE* stream_ = stdout;
+    bool ownsStream_ = false;
+    std::uint64_t bytes_ = 0;
+};
+
+}  // namespace zanthe::driver

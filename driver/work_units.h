@@ -1,0 +1,54 @@
+// The work units of a split run: the parts into which a run without
+// reduction is cut, in the order of the single run, and how much work each
+// is expected to be.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "driver/options.h"
+#include "driver/unit_consumer.h"
+#include "engine/search_state.h"
+
+namespace zanthe::driver {
+
+// One value of c04 and one of c11 (for a fresh start), or a whole value of
+// c04 (while start values are in use, since each value of c04 then depends
+// on where the one before left them).
+struct WorkUnit {
+    std::int32_t c04 = 0;
+    std::optional<std::int32_t> c11;
+};
+
+// The units of the run prepared in `state`, in the order of the single run.
+std::vector<WorkUnit> WorkUnitsOf(const SearchState& state);
+
+// How much work each unit is expected to be, in proportion to its marks:
+// counted from the values of c10 and c14 that the limits and the pool allow
+// under the unit, which the loops of c09 ... c44 below them follow closely.
+std::vector<double> ExpectedWork(const SearchState& state, const std::vector<WorkUnit>& units);
+
+// The units [first, second) of shard k of n: contiguous, and as even in
+// expected work as the units allow.
+std::pair<std::size_t, std::size_t> ShardUnits(const std::vector<double>& work, std::int64_t k,
+                                               std::int64_t n);
+
+// What a unit's run hands on.
+struct UnitOutcome {
+    SearchCounters counters;
+    std::int32_t freshStartAfter = 1;  // freshStart for the next unit
+    bool complete = false;             // false when `cancelled` ended it
+};
+
+// Runs one unit from a copy of the prepared state, with freshStart as the
+// units before it left it, handing its solutions to `sink`; the unit ends
+// early when `cancelled` is set. The counters are the unit's own share of
+// the single run's: the marks of c04 and its dependents count only in the
+// unit of the first value of c11.
+UnitOutcome RunUnit(const SearchState& prepared, const Options& options, const WorkUnit& unit,
+                    std::int32_t freshStart, UnitSink& sink, const std::atomic<bool>& cancelled);
+
+}  // namespace zanthe::driver

@@ -1,0 +1,133 @@
+// The checkpoint reader: what the writer writes reads back the same, and
+// every damaged or foreign checkpoint is refused with a message that names
+// what is wrong.
+#include "driver/checkpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zanthe::driver {
+namespace {
+
+Checkpoint Sample() {
+    Checkpoint c;
+    c.upperBound = 60;
+    c.start = StartValues{.c04 = 13, .c10 = 57, .c11 = 7, .c14 = 20, .c09 = 23};
+    c.shard = 3;
+    c.shards = 64;
+    c.json = true;
+    c.unitsDone = 17;
+    c.units = 25;
+    c.freshStart = 0;
+    c.outputBytes = 123456789012;
+    c.solutions = 4608;
+    c.smallestUpperBound = 58;
+    c.marks = 18446744073709551615u;
+    c.workingDisplays = 790112;
+    c.seconds = 12.5;
+    return c;
+}
+
+TEST(Checkpoint, ReadsBackWhatIsWritten) {
+    for (bool withStart : {true, false}) {
+        Checkpoint c = Sample();
+        if (!withStart) c.start.reset();
+        const CheckpointReading r = ReadCheckpoint(CheckpointText(c));
+        ASSERT_TRUE(r.checkpoint) << r.error;
+        EXPECT_EQ(*r.checkpoint, c);
+    }
+    Checkpoint none = Sample();
+    none.solutions = 0;
+    none.smallestUpperBound.reset();
+    EXPECT_EQ(ReadCheckpoint(CheckpointText(none)).checkpoint, none);
+}
+
+// Any JSON spacing is read.
+TEST(Checkpoint, ReadsAnySpacing) {
+    std::string text = CheckpointText(Sample());
+    std::string spaced;
+    for (char ch : text) {
+        spaced += ch;
+        if (ch == ',' || ch == ':' || ch == '{' || ch == '[') spaced += "\n  ";
+    }
+    EXPECT_EQ(ReadCheckpoint(spaced).checkpoint, Sample());
+}
+
+struct Damage {
+    std::string from;  // a part of the sample's text
+    std::string to;    // what it is replaced with
+    std::string error;
+};
+
+class DamagedCheckpoints : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedCheckpoints, AreRefusedNamingWhatIsWrong) {
+    std::string text = CheckpointText(Sample());
+    const auto at = text.find(GetParam().from);
+    ASSERT_NE(at, std::string::npos) << GetParam().from << " in " << text;
+    text.replace(at, GetParam().from.size(), GetParam().to);
+    const CheckpointReading r = ReadCheckpoint(text);
+    EXPECT_FALSE(r.checkpoint);
+    EXPECT_EQ(r.error, GetParam().error) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DamagedCheckpoints,
+    ::testing::Values(
+        Damage{"\"workingDisplays\":790112}", "\"workingDisplays\":790112", "not valid JSON"},
+        Damage{"{\"checkpoint\":1,", "[", "not valid JSON"},
+        Damage{"\"checkpoint\":1", "\"checkpoint\":2", "\"checkpoint\" is not a whole number from 1 to 1"},
+        Damage{"\"unitsDone\":17", "\"unitsDone\":26", "\"unitsDone\" exceeds \"units\""},
+        Damage{"\"unitsDone\":17", "\"unitsDone\":-1", "\"unitsDone\" is not a count"},
+        Damage{"\"unitsDone\":17,", "", "\"unitsDone\" is missing"},
+        Damage{"\"outputBytes\":123456789012", "\"outputBytes\":1.5", "\"outputBytes\" is not a count"},
+        Damage{"\"freshStart\":0", "\"freshStart\":2", "\"freshStart\" is not a whole number from 0 to 1"},
+        Damage{"\"solutions\":4608", "\"solutions\":0",
+               "\"smallestUpperBound\" does not fit the number of solutions"},
+        Damage{"\"smallestUpperBound\":58", "\"smallestUpperBound\":61",
+               "\"smallestUpperBound\" is not a whole number from 32 to 60"},
+        Damage{"\"seconds\":12.5", "\"seconds\":-1", "\"seconds\" is not a time in seconds"},
+        Damage{"\"marks\":18446744073709551615", "\"marks\":\"many\"", "\"marks\" is not a count"},
+        Damage{"\"shard\":3", "\"shard\":65", "command: \"shard\" is not a whole number from 1 to 64"},
+        Damage{"\"upperBound\":60", "\"upperBound\":0",
+               "command: \"upperBound\" is not a whole number from 1 to 1000000"},
+        Damage{"[13,7,57,20,23]", "[13,7,57,20]", "command: \"start\" is not null or five start values"},
+        Damage{"[13,7,57,20,23]", "[13,7,57,20,62]", "command: \"start\" holds a value outside 4 ... 61"},
+        Damage{"\"json\":true", "\"json\":1", "command: \"json\" is not true or false"},
+        Damage{"\"command\":{", "\"command\":[{", "not valid JSON"}));
+
+TEST(Checkpoint, RefusesWhatIsNoObject) {
+    for (const char* text : {"", "null", "[1, 2]", "\"checkpoint\"", "{}"})
+        EXPECT_FALSE(ReadCheckpoint(text).checkpoint) << text;
+}
+
+// The command a checkpoint belongs to: bound, start values, shard and the
+// output's form; the number of threads and the engine are free.
+TEST(Checkpoint, BelongsToOneCommand) {
+    Options options;
+    options.upperBound = 60;
+    options.start = Sample().start;
+    options.shard = 3;
+    options.shards = 64;
+    options.json = true;
+    options.threads = 7;
+    options.referenceEngine = true;
+    const Checkpoint c = Sample();
+    EXPECT_EQ(CommandDifference(c, options), "");
+    auto differs = [&](auto change) {
+        Options o = options;
+        change(o);
+        return CommandDifference(c, o);
+    };
+    EXPECT_EQ(differs([](Options& o) { o.upperBound = 61; }), "it belongs to a run with another upper bound");
+    EXPECT_EQ(differs([](Options& o) { o.start->c09 = 24; }), "it belongs to a run with another start");
+    EXPECT_EQ(differs([](Options& o) { o.start.reset(); }), "it belongs to a run with another start");
+    EXPECT_EQ(differs([](Options& o) { o.shard = 4; }), "it belongs to a run with another shard");
+    EXPECT_EQ(differs([](Options& o) { o.shards = 32; }), "it belongs to a run with another shard");
+    EXPECT_EQ(differs([](Options& o) { o.json = false; }), "it belongs to a run with another output format");
+    EXPECT_EQ(differs([](Options& o) { o.quiet = true; }), "it belongs to a run with another output format");
+}
+
+}  // namespace
+}  // namespace zanthe::driver

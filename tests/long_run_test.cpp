@@ -1,0 +1,253 @@
+// Long runs of the driver: a signal ends a run with its summary, a run
+// killed at any moment goes on from its checkpoint to the output of an
+// uninterrupted run, and a checkpoint that does not fit is refused.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace zanthe::driver {
+namespace {
+
+std::string Temp(const std::string& name) {
+    return ::testing::TempDir() + "zanthe-longrun-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Starts the driver with its standard error in `errFile`.
+pid_t Start(const std::vector<std::string>& arguments, const std::string& errFile) {
+    std::vector<std::string> all{ZANTHE_SEARCH};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, ZANTHE_SEARCH, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status, or 128 + the signal that ended the process.
+int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct Finished {
+    int status;
+    std::string err;
+};
+
+Finished RunToEnd(const std::vector<std::string>& arguments) {
+    const std::string err = Temp("stderr.txt");
+    const int status = Wait(Start(arguments, err));
+    return {status, Read(err)};
+}
+
+std::string WithoutTime(const std::string& out) {
+    return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+|, [0-9.]+ s\\n"), "");
+}
+
+// Waits until the file holds at least `bytes` bytes (or 20 s have passed).
+void WaitForOutput(const std::string& path, std::size_t bytes) {
+    for (int i = 0; i < 2000 && Read(path).size() < bytes; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// The uninterrupted runs that the interrupted ones are compared with, made
+// once.
+const std::string& WholeRun(const std::vector<std::string>& arguments) {
+    static std::map<std::vector<std::string>, std::string> runs;
+    auto& out = runs[arguments];
+    if (out.empty()) {
+        const std::string file = Temp("whole-" + std::to_string(runs.size()) + ".out");
+        std::vector<std::string> all = arguments;
+        all.insert(all.end(), {"-o", file});
+        EXPECT_EQ(RunToEnd(all).status, 0);
+        out = Read(file);
+    }
+    return out;
+}
+
+const std::vector<std::string> kJsonRun = {"-u", "59", "--no-reduce", "--json", "--threads", "2"};
+
+class Interrupted : public ::testing::TestWithParam<int> {};
+
+// The signal ends the run within a second; what it printed is the start of
+// the uninterrupted run's solutions, whole lines only, then a summary that
+// counts them and says the search was stopped; the exit status is 128 plus
+// the signal's number.
+TEST_P(Interrupted, RunEndsWithItsSummary) {
+    const int signal = GetParam();
+    const std::string& whole = WholeRun(kJsonRun);
+    const std::string out = Temp("interrupted-" + std::to_string(signal) + ".json");
+    std::remove(out.c_str());
+    std::vector<std::string> arguments = kJsonRun;
+    arguments.insert(arguments.end(), {"-o", out});
+    const pid_t pid = Start(arguments, Temp("interrupted-err.txt"));
+    WaitForOutput(out, 100000);
+    ASSERT_GE(Read(out).size(), 100000u);
+    const auto sent = std::chrono::steady_clock::now();
+    kill(pid, signal);
+    const int status = Wait(pid);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_EQ(status, 128 + signal);
+    EXPECT_LT(seconds, 1.0);
+
+    const std::string text = Read(out);
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(text.back(), '\n');
+    const auto summaryAt = text.rfind("{\"summary\"");
+    ASSERT_NE(summaryAt, std::string::npos)
+        << text.substr(text.size() - std::min<std::size_t>(text.size(), 300));
+    const std::string solutions = text.substr(0, summaryAt);
+    EXPECT_EQ(whole.compare(0, solutions.size(), solutions), 0)
+        << "the solutions printed begin the whole run's";
+    const std::size_t lines = std::count(solutions.begin(), solutions.end(), '\n');
+    EXPECT_GT(lines, 0u);
+    EXPECT_LT(solutions.size(), whole.size() - 1000) << "the run was stopped early";
+    const std::string summary = text.substr(summaryAt);
+    EXPECT_NE(summary.find("\"solutions\": " + std::to_string(lines) + ","), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\"complete\": false"), std::string::npos) << summary;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+struct KilledRun {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+class KilledAndResumed : public ::testing::TestWithParam<KilledRun> {};
+
+// Killed with SIGKILL at several moments (before the first checkpoint,
+// between two, near the end) and stopped once by SIGTERM, each time resumed
+// with the same command: the last resumption ends with the uninterrupted
+// run's output.
+TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
+    const std::string& whole = WholeRun(GetParam().arguments);
+    const std::string out = Temp(std::string(GetParam().name) + ".out");
+    const std::string checkpoint = Temp(std::string(GetParam().name) + ".checkpoint");
+    std::remove(out.c_str());
+    std::remove(checkpoint.c_str());
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.insert(arguments.end(), {"-o", out, "--checkpoint", checkpoint, "--resume"});
+    int kills = 0;
+    for (int wait : {30, 700, 1300, 300, 1100, 600, 1700}) {
+        const pid_t pid = Start(arguments, Temp("killed-err.txt"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        kill(pid, SIGKILL);
+        kills += Wait(pid) == 128 + SIGKILL;
+    }
+    EXPECT_GE(kills, 4) << "the runs must be killed before they end";
+    // Once stopped by SIGTERM, which writes the checkpoint as it stops.
+    const pid_t pid = Start(arguments, Temp("killed-err.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    kill(pid, SIGTERM);
+    const int status = Wait(pid);
+    EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << status;
+    const Finished last = RunToEnd(arguments);
+    EXPECT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(WithoutTime(Read(out)), WithoutTime(whole));
+    // Resumed once more after the end, it prints the same again.
+    EXPECT_EQ(RunToEnd(arguments).status, 0);
+    EXPECT_EQ(WithoutTime(Read(out)), WithoutTime(whole));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, KilledAndResumed,
+    ::testing::Values(KilledRun{"json", kJsonRun},
+                      KilledRun{"text_shard",
+                                {"-u", "60", "--no-reduce", "--shard", "2/5", "--threads", "1"}},
+                      KilledRun{"quiet", {"-u", "59", "--no-reduce", "-q", "--threads", "2"}},
+                      KilledRun{"start_values", {"-u", "59", "--no-reduce", "--json", "-s", "25,7,7,7,7"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every checkpoint that cannot be resumed is refused with exit status 2 and
+// a message, and the output is left as it was.
+struct Refusal {
+    const char* name;
+    std::vector<std::string> command;  // the resumed command, before -o and --checkpoint
+    const char* damage;                // "truncate": the output is cut short; "delete": removed;
+                                       // "checkpoint": the checkpoint is cut short
+    const char* message;
+};
+
+class Refused : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refused, ExitsWithTwoAndAMessage) {
+    const std::vector<std::string> base = {"-u", "59", "--no-reduce", "--json", "--threads", "2"};
+    const std::string out = Temp("refused.out");
+    const std::string checkpoint = Temp("refused.checkpoint");
+    std::remove(checkpoint.c_str());
+    std::vector<std::string> first = base;
+    first.insert(first.end(), {"-o", out, "--checkpoint", checkpoint});
+    const pid_t pid = Start(first, Temp("refused-err.txt"));
+    for (int i = 0; i < 2000 && Read(checkpoint).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(pid, SIGKILL);
+    Wait(pid);
+    const std::string damage = GetParam().damage;
+    if (damage == "truncate") {
+        const std::string text = Read(out);
+        const auto cut = text.substr(0, text.size() / 2);
+        std::ofstream(out, std::ios::binary | std::ios::trunc) << cut.substr(0, cut.size() / 2);
+    } else if (damage == "delete") {
+        std::remove(out.c_str());
+    } else if (damage == "checkpoint") {
+        const std::string text = Read(checkpoint);
+        std::ofstream(checkpoint, std::ios::binary | std::ios::trunc) << text.substr(0, text.size() - 9);
+    }
+    const std::string before = Read(out);
+    std::vector<std::string> resumed = GetParam().command;
+    resumed.insert(resumed.end(), {"-o", out, "--checkpoint", checkpoint, "--resume"});
+    const Finished r = RunToEnd(resumed);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(Read(out), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checkpoints, Refused,
+    ::testing::Values(
+        Refusal{"bound", {"-u", "60", "--no-reduce", "--json"}, "", "another upper bound"},
+        Refusal{"start", {"-u", "59", "--no-reduce", "--json", "-s", "7,7,7,7,7"}, "", "another start"},
+        Refusal{"shard", {"-u", "59", "--no-reduce", "--json", "--shard", "1/2"}, "", "another shard"},
+        Refusal{"format", {"-u", "59", "--no-reduce"}, "", "another output format"},
+        Refusal{"short_output", {"-u", "59", "--no-reduce", "--json"}, "truncate", "fewer than the"},
+        Refusal{
+            "missing_output", {"-u", "59", "--no-reduce", "--json"}, "delete", "the output cannot be opened"},
+        Refusal{"damaged",
+                {"-u", "59", "--no-reduce", "--json"},
+                "checkpoint",
+                "a damaged checkpoint: not valid JSON"},
+        Refusal{"reduction", {"-u", "59", "--json"}, "", "--checkpoint: only a run with --no-reduce"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zanthe::driver
