@@ -25,6 +25,8 @@ TEST(CensusCommandLine, CountsOnlyCompleteRuns) {
         {{"--classes", "out.json", "-u", "58"}, "--classes" + why},
     };
     for (const auto& r : refused) EXPECT_EQ(ParseCommandLine(r.arguments).error, r.error);
+    EXPECT_EQ(ParseCommandLine({"--no-reduce", "--census", "-o", "out", "--checkpoint", "c.json"}).error,
+              "--checkpoint: a census cannot be resumed; run it without --checkpoint");
     const Options o = ParseCommandLine({"--no-reduce", "--classes=out.json"}).options;
     EXPECT_TRUE(o.census);
     EXPECT_EQ(o.classesFile, "out.json");
