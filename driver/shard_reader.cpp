@@ -28,42 +28,42 @@ std::string Quoted(std::string_view name) {
     return quoted;
 }
 
+std::string NotJson(error_code error) {
+    return std::string("not valid JSON: ") + simdjson::error_message(error);
+}
+
 // What a failed read of a value means: the value has another type or size
-// than the field needs, or the text is no JSON at all.
-std::string Problem(error_code error, std::string_view field, std::string_view wanted) {
-    if (wanted.empty()) return std::string("not valid JSON: ") + simdjson::error_message(error);
-    switch (error) {
-        case error_code::INCORRECT_TYPE:
-        case error_code::NUMBER_OUT_OF_RANGE:
-            return Quoted(field) + " is not " + std::string(wanted);
-        default:
-            return std::string("not valid JSON: ") + simdjson::error_message(error);
-    }
+// than `subject` needs, or the text is no JSON at all.
+std::string Problem(error_code error, std::string_view subject, std::string_view wanted) {
+    if (error != error_code::INCORRECT_TYPE && error != error_code::NUMBER_OUT_OF_RANGE)
+        return NotJson(error);
+    return std::string(subject) + " is not " + std::string(wanted);
 }
 
 std::string WholeNumber(json::value value, std::string_view field, std::int64_t low, std::int64_t high,
                         std::int64_t& out) {
     const std::string wanted = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-    if (const error_code e = value.get_int64().get(out)) return Problem(e, field, wanted);
+    if (const error_code e = value.get_int64().get(out)) return Problem(e, Quoted(field), wanted);
     if (out < low || out > high) return Quoted(field) + " is " + std::to_string(out) + ", not " + wanted;
     return {};
 }
 
 std::string Count(json::value value, std::string_view field, std::uint64_t& out) {
-    if (const error_code e = value.get_uint64().get(out)) return Problem(e, field, "a count");
+    if (const error_code e = value.get_uint64().get(out)) return Problem(e, Quoted(field), "a count");
     return {};
 }
 
 // Null, or the text of a string.
 std::string NullOrText(json::value value, std::string_view field, std::optional<std::string>& out) {
     bool null = false;
-    if (const error_code e = value.is_null().get(null)) return Problem(e, field, "null or a string");
+    if (const error_code e = value.is_null().get(null)) return Problem(e, Quoted(field), "null or a string");
     if (null) {
         out.reset();
         return {};
     }
     std::string_view text;
-    if (const error_code e = value.get_string().get(text)) return Problem(e, field, "null or a string");
+    if (const error_code e = value.get_string().get(text))
+        return Problem(e, Quoted(field), "null or a string");
     out = std::string(text);
     return {};
 }
@@ -90,15 +90,14 @@ public:
         if (haveSummary_) return "a value after the summary, which ends the shard's output";
         json::object object;
         if (const error_code e = document.get_object().get(object))
-            return e == error_code::INCORRECT_TYPE ? "not a JSON object: neither a solution nor the summary"
-                                                   : Problem(e, "", "");
+            return Problem(e, "the value", "an object: neither a solution nor the summary");
         ShardSolution solution{line, 0, 0, {}};
         bool number = false, bound = false, cells = false, summary = false;
         for (auto field : object) {
             std::string_view key;
-            if (const error_code e = field.unescaped_key().get(key)) return Problem(e, "", "");
+            if (const error_code e = field.unescaped_key().get(key)) return NotJson(e);
             json::value value;
-            if (const error_code e = field.value().get(value)) return Problem(e, key, "");
+            if (const error_code e = field.value().get(value)) return NotJson(e);
             std::string problem;
             std::int64_t whole = 0;
             if (key == "solution" && !std::exchange(number, true)) {
@@ -141,12 +140,13 @@ private:
     // 64 whole numbers, each in the widest value range any bound allows.
     static std::string Cells(json::value value, CubeCells& cells) {
         json::array array;
-        if (const error_code e = value.get_array().get(array)) return Problem(e, "cells", "an array");
+        if (const error_code e = value.get_array().get(array)) return Problem(e, "\"cells\"", "an array");
         int k = 0;
         for (auto element : array) {
             std::int64_t v = 0;
-            if (const error_code e = element.get_int64().get(v)) return Problem(e, "cells", "whole numbers");
             if (++k > kCellCount) return "\"cells\" holds more than 64 values";
+            if (const error_code e = element.get_int64().get(v))
+                return Problem(e, "cell " + std::to_string(k), "a whole number");
             if (v < 65 - kMaxUpperBound || v > kMaxUpperBound)
                 return "cell " + std::to_string(k) + " = " + std::to_string(v) +
                        " lies outside every value range";
@@ -158,7 +158,8 @@ private:
 
     std::string Summary(json::value value, std::int64_t line) {
         json::object object;
-        if (const error_code e = value.get_object().get(object)) return Problem(e, "summary", "an object");
+        if (const error_code e = value.get_object().get(object))
+            return Problem(e, "\"summary\"", "an object");
         ShardSummary& s = summary_;
         s.line = line;
         enum Field {
@@ -180,9 +181,9 @@ private:
         bool seen[count] = {};
         for (auto field : object) {
             std::string_view key;
-            if (const error_code e = field.unescaped_key().get(key)) return Problem(e, "", "");
+            if (const error_code e = field.unescaped_key().get(key)) return NotJson(e);
             json::value v;
-            if (const error_code e = field.value().get(v)) return Problem(e, key, "");
+            if (const error_code e = field.value().get(v)) return NotJson(e);
             const auto which = std::find(std::begin(kNames), std::end(kNames), key) - std::begin(kNames);
             if (which == count || std::exchange(seen[which], true))
                 return "an unknown or repeated field " + Quoted(key) + " in the summary";
@@ -199,7 +200,7 @@ private:
                     break;
                 case smallest: {
                     bool null = false;
-                    if (const error_code e = v.is_null().get(null)) return Problem(e, key, "");
+                    if (const error_code e = v.is_null().get(null)) return NotJson(e);
                     if (null) {
                         s.smallestUpperBound.reset();
                     } else {
@@ -216,16 +217,17 @@ private:
                     break;
                 case seconds:
                     if (const error_code e = v.get_double().get(s.seconds))
-                        return Problem(e, key, "a number");
+                        return Problem(e, Quoted(key), "a number");
                     if (!(s.seconds >= 0) || !std::isfinite(s.seconds)) return Quoted(key) + " is negative";
                     break;
                 case complete:
                     if (const error_code e = v.get_bool().get(s.complete))
-                        return Problem(e, key, "true or false");
+                        return Problem(e, Quoted(key), "true or false");
                     break;
                 case shard: {
                     std::string_view text;
-                    if (const error_code e = v.get_string().get(text)) return Problem(e, key, "a string");
+                    if (const error_code e = v.get_string().get(text))
+                        return Problem(e, Quoted(key), "a string");
                     if (!ReadShardNumbers(text, s.shard, s.shards))
                         return "unreadable shard \"" + std::string(text) + "\", K/N is needed";
                     break;
@@ -278,9 +280,10 @@ std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& 
                 continue;
             }
         }
+        if (usable == 0) break;  // nothing was left for the end
         json::document_stream values;
         if (const error_code e = parser.iterate_many(buffer.data(), usable, capacity).get(values))
-            return std::to_string(lineBase) + ": " + Problem(e, "", "");
+            return std::to_string(lineBase) + ": " + NotJson(e);
         std::int64_t line = lineBase;
         std::size_t counted = 0;  // line breaks before this offset are in `line`
         for (auto it = values.begin(); it != values.end(); ++it) {
@@ -290,7 +293,7 @@ std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& 
             json::document_reference value;
             std::string problem;
             if (const error_code e = (*it).get(value))
-                problem = Problem(e, "", "");
+                problem = NotJson(e);
             else
                 problem = reader.Read(value, line);
             if (!problem.empty()) return std::to_string(line) + ": " + problem;
