@@ -1,9 +1,11 @@
 #include "driver/merge.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <thread>
 
 #include "driver/shard_reader.h"
 #include "driver/solution_output.h"
