@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -42,10 +43,11 @@ std::string Problem(error_code error, std::string_view subject, std::string_view
 
 std::string WholeNumber(json::value value, std::string_view field, std::int64_t low, std::int64_t high,
                         std::int64_t& out) {
+    const error_code e = value.get_int64().get(out);
+    if (!e && out >= low && out <= high) return {};
     const std::string wanted = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-    if (const error_code e = value.get_int64().get(out)) return Problem(e, Quoted(field), wanted);
-    if (out < low || out > high) return Quoted(field) + " is " + std::to_string(out) + ", not " + wanted;
-    return {};
+    if (e) return Problem(e, Quoted(field), wanted);
+    return Quoted(field) + " is " + std::to_string(out) + ", not " + wanted;
 }
 
 std::string Count(json::value value, std::string_view field, std::uint64_t& out) {
@@ -79,6 +81,17 @@ bool ReadShardNumbers(std::string_view text, std::int64_t& k, std::int64_t& n) {
         return std::from_chars(digits.data(), digits.data() + digits.size(), out).ec == std::errc{};
     };
     return whole(text.substr(0, slash), k) && whole(text.substr(slash + 1), n) && k >= 1 && k <= n;
+}
+
+// The line breaks in from ... to: memchr finds each in vector registers,
+// several times as fast as a loop over the bytes.
+std::int64_t LineBreaks(const char* from, const char* to) {
+    std::int64_t breaks = 0;
+    while ((from = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from))))) {
+        ++breaks;
+        ++from;
+    }
+    return breaks;
 }
 
 // The fields of one value of the file, as they are found in any order.
@@ -288,7 +301,7 @@ std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& 
         std::size_t counted = 0;  // line breaks before this offset are in `line`
         for (auto it = values.begin(); it != values.end(); ++it) {
             const std::size_t at = it.current_index();
-            line += std::count(buffer.begin() + counted, buffer.begin() + at, '\n');
+            line += LineBreaks(buffer.data() + counted, buffer.data() + at);
             counted = at;
             json::document_reference value;
             std::string problem;
@@ -305,12 +318,12 @@ std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& 
             const auto start = std::find_if(buffer.begin() + used, buffer.begin() + usable, [](char c) {
                 return c != ' ' && c != '\t' && c != '\n' && c != '\r';
             });
-            return std::to_string(lineBase + std::count(buffer.begin(), start, '\n')) +
+            return std::to_string(lineBase + LineBreaks(buffer.data(), &*start)) +
                    ": the last JSON value is cut off";
         }
         if (used == 0 && held == capacity)
             return std::to_string(lineBase) + ": a JSON value longer than the buffer";
-        lineBase = line + std::count(buffer.begin() + counted, buffer.begin() + used, '\n');
+        lineBase = line + LineBreaks(buffer.data() + counted, buffer.data() + used);
         std::copy(buffer.begin() + used, buffer.begin() + held, buffer.begin());
         held -= used;
     }

@@ -46,14 +46,26 @@ std::string FindCubeFault(const CubeCells& cells, std::int32_t lowBound, std::in
             return CellName(k) + " = " + std::to_string(cells[k]) + " lies outside the value range";
     // The 52 stored values are the 26 pairs x, 65 - x, and x = 65 - x has no
     // whole solution: they are distinct when the smaller values of the pairs
-    // are. Comparing all pairs of those 26 needs no sorting and no branch.
+    // are. Those are at most 32: when they lie within 64 values of it, a word
+    // of bits tells repeats, otherwise all pairs of them are compared.
     std::array<std::int32_t, kComplementPairs.size()> smaller;
     for (std::size_t i = 0; i < smaller.size(); ++i)
         smaller[i] = std::min(cells[kComplementPairs[i][0]], cells[kComplementPairs[i][1]]);
-    int equal = 0;
-    for (std::int32_t a : smaller)
-        for (std::int32_t b : smaller) equal += a == b;
-    if (equal > static_cast<int>(smaller.size())) return "two stored cells hold the same value";
+    bool repeated = false;
+    if (32 - std::int64_t{*std::min_element(smaller.begin(), smaller.end())} < 64) {
+        std::uint64_t seen = 0;
+        for (std::int32_t v : smaller) {
+            const std::uint64_t bit = std::uint64_t{1} << (32 - v);
+            repeated |= (seen & bit) != 0;
+            seen |= bit;
+        }
+    } else {
+        int equal = 0;
+        for (std::int32_t a : smaller)
+            for (std::int32_t b : smaller) equal += a == b;
+        repeated = equal > static_cast<int>(smaller.size());
+    }
+    if (repeated) return "two stored cells hold the same value";
     return {};
 }
 
