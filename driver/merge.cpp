@@ -113,6 +113,16 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
     // The second reading prints, checking every cube once more against the
     // run's bound: a file changed since the first reading is refused too.
     RunView run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
+    // The lines go out in blocks of a megabyte: one write each, where a
+    // line at a time would cost a system call every few kilobytes.
+    std::string block;
+    auto put = [&](const std::string& line) {
+        block += line;
+        if (block.size() >= kShardChunkBytes) {
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            block.clear();
+        }
+    };
     for (const auto& [k, shard] : byNumber) {
         CubeCheck check(first.upperBound);
         auto print = [&](const ShardSolution& s) {
@@ -120,7 +130,7 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
             if (problem.empty()) {
                 const std::int32_t bound = UpperBoundOf(s.cells);
                 run.smallestUpperBound = std::min(run.smallestUpperBound.value_or(bound), bound);
-                out << SolutionJson({++run.solutions, *run.smallestUpperBound, s.cells});
+                put(SolutionJson({++run.solutions, *run.smallestUpperBound, s.cells}));
             }
             return problem;
         };
@@ -132,7 +142,8 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
         run.workingDisplays += shard->summary.workingDisplays;
         run.seconds += shard->summary.seconds;
     }
-    out << SummaryJson(run);
+    put(SummaryJson(run));
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
     return {};
 }
 
