@@ -84,12 +84,26 @@ std::string CheckShardFile(const std::string& file, ShardSummary& summary) {
 }  // namespace
 
 std::string MergeShards(const std::vector<std::string>& files, std::ostream& out) {
+    // The first reading takes the files on as many threads as the machine
+    // has cores; a problem is told for the first file given that has one.
     std::vector<Shard> shards(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        shards[i].file = files[i];
-        if (std::string problem = CheckShardFile(files[i], shards[i].summary); !problem.empty())
-            return problem;
+    std::vector<std::string> problems(files.size());
+    std::atomic<std::size_t> next = 0;
+    auto checkFiles = [&] {
+        for (std::size_t i; (i = next++) < files.size();) {
+            shards[i].file = files[i];
+            problems[i] = CheckShardFile(files[i], shards[i].summary);
+        }
+    };
+    {
+        const std::size_t threads =
+            std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), files.size());
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(checkFiles);
+        checkFiles();
     }
+    for (const std::string& problem : problems)
+        if (!problem.empty()) return problem;
 
     const ShardSummary& first = shards.front().summary;
     std::map<std::int64_t, const Shard*> byNumber;
