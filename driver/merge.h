@@ -8,9 +8,13 @@
 namespace zanthe::driver {
 
 // Checks that `files` hold shards 1 ... N of one run, each once and each
-// complete, and writes the whole run to `out` as JSON Lines: its solutions
-// numbered as the single run numbers them, then one summary. Returns an
-// empty string, or what is wrong.
+// complete, and every cube in them as a single run checks a solution; then
+// writes the whole run to `out` as JSON Lines: its solutions numbered as the
+// single run numbers them, then one summary. A set that fails is refused
+// before anything is written: the files are read once to check them and
+// once more to print, and a file that changes in between is refused where
+// the second reading finds the change. Returns an empty string, or what is
+// wrong, naming the file and the line.
 std::string MergeShards(const std::vector<std::string>& files, std::ostream& out);
 
 }  // namespace zanthe::driver

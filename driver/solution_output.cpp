@@ -1,6 +1,9 @@
 #include "driver/solution_output.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/run_summary.h"
 
@@ -26,15 +29,24 @@ std::string SolutionText(const SolutionView& solution, bool showBound) {
 }
 
 std::string SolutionJson(const SolutionView& solution) {
+    // Written into one buffer with std::to_chars: a merge prints millions of
+    // these lines.
     const CubeCells full = FilledCube(solution.cells);
-    std::string text = "{\"solution\": " + std::to_string(solution.number) +
-                       ", \"smallestUpperBound\": " + std::to_string(solution.smallestUpperBound) +
-                       ", \"cells\": [";
+    char buffer[64 * 13 + 96];
+    char* at = buffer;
+    auto put = [&](std::string_view text) { at = std::copy(text.begin(), text.end(), at); };
+    auto number = [&](std::int32_t v) { at = std::to_chars(at, buffer + sizeof buffer, v).ptr; };
+    put("{\"solution\": ");
+    number(solution.number);
+    put(", \"smallestUpperBound\": ");
+    number(solution.smallestUpperBound);
+    put(", \"cells\": [");
     for (int k = 1; k <= kCellCount; ++k) {
-        if (k > 1) text += ", ";
-        text += std::to_string(full[k]);
+        if (k > 1) put(", ");
+        number(full[k]);
     }
-    return text + "]}\n";
+    put("]}\n");
+    return std::string(buffer, at);
 }
 
 std::string SummaryText(const RunView& run) {

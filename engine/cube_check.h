@@ -14,6 +14,10 @@ namespace zanthe {
 // otherwise a sentence naming the first fault.
 std::string FindCubeFault(const CubeCells& cells, std::int32_t lowBound, std::int32_t highBound);
 
+// The same check of a cube as written out with all 64 cells, as the JSON
+// output gives it: each repeated cell must also hold its stored cell's value.
+std::string FindWrittenCubeFault(const CubeCells& written, std::int32_t lowBound, std::int32_t highBound);
+
 // The upper bound a cube needs: the largest of v and 65 - v over its stored
 // cells, so that every entry lies in 65 - bound ... bound.
 std::int32_t UpperBoundOf(const CubeCells& cells);

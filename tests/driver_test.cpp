@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -185,6 +187,195 @@ TEST(Driver, ShardsMergeIntoTheSingleRun) {
     EXPECT_EQ(
         RunDriver("-u 58 --shard 1/2").err.find("zanthe-search: --shard: splits only runs with --no-reduce"),
         0u);
+}
+
+// The three shards of one small run, kept as text; each test writes the set
+// to files of its own, with the shard that holds the most solutions changed.
+class MergeOfChangedShards : public ::testing::Test {
+protected:
+    static constexpr const char* kRun = "-u 58 -s 29,7,7,7,7 --no-reduce --json --threads 1";
+
+    void SetUp() override {
+        for (int k = 1; k <= 3; ++k) {
+            const Outcome shard = RunDriver(std::string(kRun) + " --shard " + std::to_string(k) + "/3");
+            ASSERT_EQ(shard.status, 0) << shard.err;
+            texts_.push_back(shard.out);
+        }
+        const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+        changed_ = static_cast<int>(
+            std::max_element(texts_.begin(), texts_.end(),
+                             [&](const auto& a, const auto& b) { return lines(a) < lines(b); }) -
+            texts_.begin());
+        ASSERT_GT(lines(texts_[changed_]), 10);
+    }
+
+    const std::string& Changed() const { return texts_[changed_]; }
+    std::string ChangedFile() const { return FileName(changed_ + 1); }
+
+    std::string FileName(int k) const {
+        return ::testing::TempDir() + "zanthe-merge-" + std::to_string(getpid()) + "-" + std::to_string(k) +
+               ".json";
+    }
+
+    // Writes the set with `text` in place of the changed shard and merges it.
+    Outcome MergeWithChanged(const std::string& text) const {
+        std::string arguments = "--merge";
+        for (int k = 1; k <= 3; ++k) {
+            FILE* f = std::fopen(FileName(k).c_str(), "w");
+            const std::string& content = k == changed_ + 1 ? text : texts_[k - 1];
+            std::fwrite(content.data(), 1, content.size(), f);
+            std::fclose(f);
+            arguments.append(" ").append(FileName(k));
+        }
+        return RunDriver(arguments);
+    }
+
+    // The changed shard with line `n` (1 for the first) put through `change`.
+    template <class Change>
+    std::string ChangedWithLine(int n, Change change) const {
+        std::string text = Changed();
+        std::size_t begin = 0;
+        for (int i = 1; i < n; ++i) begin = text.find('\n', begin) + 1;
+        const std::size_t end = text.find('\n', begin);
+        return text.replace(begin, end - begin, change(text.substr(begin, end - begin)));
+    }
+
+    std::vector<std::string> texts_;
+    int changed_ = 0;
+};
+
+// A solution line with cell `k` (1 ... 64) set to `value`.
+std::string WithCell(const std::string& line, int k, int value) {
+    std::size_t at = line.find('[') + 1;
+    for (int i = 1; i < k; ++i) at = line.find(", ", at) + 2;
+    const std::size_t end = line.find_first_of(",]", at);
+    return line.substr(0, at) + std::to_string(value) + line.substr(end);
+}
+
+int CellOf(const std::string& line, int k) {
+    std::size_t at = line.find('[') + 1;
+    for (int i = 1; i < k; ++i) at = line.find(", ", at) + 2;
+    return std::stoi(line.substr(at));
+}
+
+struct Tampering {
+    const char* what;
+    int line;  // of the changed shard
+    std::string (*change)(const std::string& line);
+    int errorLine;
+    const char* error;  // after "FILE:LINE: "
+};
+
+// A set with a wrong cube, or a summary that does not fit its cubes, is
+// refused before anything is printed, naming the file and the line.
+TEST_F(MergeOfChangedShards, RefusesEveryWrongCubeBeforePrintingAnything) {
+    const Tampering tamperings[] = {
+        {"one stored entry", 5, [](const std::string& l) { return WithCell(l, 2, CellOf(l, 2) + 1); }, 5,
+         "solution 5 fails its check: the line c01 c02 c03 c04 sums to 131"},
+        {"two entries, lines kept", 7,
+         [](const std::string& l) { return WithCell(WithCell(l, 2, CellOf(l, 2) + 1), 3, CellOf(l, 3) - 1); },
+         7, "solution 7 fails its check: the line c02 c06 c10 c14 sums to 131"},
+        {"a repeated cell", 3, [](const std::string& l) { return WithCell(l, 13, CellOf(l, 13) + 1); }, 3,
+         "solution 3 fails its check: c13 = "},
+        {"the bound a solution reports", 2,
+         [](const std::string& l) {
+             return std::regex_replace(l, std::regex("\"smallestUpperBound\": 58"),
+                                       "\"smallestUpperBound\": 57");
+         },
+         2,
+         "solution 2 fails its check: it reports the smallest upper bound 57, the shard's solutions so far "
+         "reach 58"},
+        {"a solution left out", 4, [](const std::string&) { return std::string(); }, 5,
+         "solution 5 where solution 4 is due"},
+        {"other JSON in its place", 4, [](const std::string&) { return std::string("{\"comment\": 0}"); }, 4,
+         "an unknown or repeated field \"comment\""},
+    };
+    for (const Tampering& t : tamperings) {
+        const Outcome o = MergeWithChanged(ChangedWithLine(t.line, t.change));
+        EXPECT_EQ(o.status, 2) << t.what;
+        EXPECT_EQ(o.out, "") << t.what;
+        const std::string prefix =
+            "zanthe-search: --merge: " + ChangedFile() + ":" + std::to_string(t.errorLine) + ": ";
+        EXPECT_EQ(o.err.rfind(prefix + t.error, 0), 0u) << t.what << ": " << o.err;
+    }
+
+    // The summary's own figures are checked against the cubes too.
+    const int summaryLine = static_cast<int>(std::count(Changed().begin(), Changed().end(), '\n'));
+    const std::pair<const char*, const char*> summaries[] = {
+        {"\"upperBound\": 57", "solution 1 fails its check: it needs the upper bound 58, the run's is 57"},
+        {"\"smallestUpperBound\": 59",
+         "the summary's smallest upper bound differs from the one its solutions reach"},
+        {"\"complete\": false", "did not run to its end"},
+    };
+    for (const auto& [field, error] : summaries) {
+        const std::string name = std::string(field).substr(0, std::string(field).find(':') + 1);
+        const Outcome o = MergeWithChanged(ChangedWithLine(summaryLine, [&](const std::string& l) {
+            return std::regex_replace(l, std::regex(name + " [a-z0-9]+"), field);
+        }));
+        EXPECT_EQ(o.status, 2) << field;
+        EXPECT_EQ(o.out, "") << field;
+        const int line = std::string(error).starts_with("solution 1") ? 1 : summaryLine;
+        EXPECT_EQ(
+            o.err.rfind("zanthe-search: --merge: " + ChangedFile() + ":" + std::to_string(line) + ": ", 0),
+            0u)
+            << o.err;
+        EXPECT_NE(o.err.find(error), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(MergeOfChangedShards, RefusesACutFile) {
+    const std::string& text = Changed();
+    const std::size_t half = text.size() / 2;
+    const int cutLine = static_cast<int>(std::count(text.begin(), text.begin() + half, '\n')) + 1;
+    const Outcome midLine = MergeWithChanged(text.substr(0, half));
+    EXPECT_EQ(midLine.status, 2);
+    EXPECT_EQ(midLine.out, "");
+    EXPECT_EQ(midLine.err, "zanthe-search: --merge: " + ChangedFile() + ":" + std::to_string(cutLine) +
+                               ": the last JSON value is cut off\n");
+
+    const std::string withoutSummary = text.substr(0, text.rfind("{\"summary\""));
+    const Outcome noSummary = MergeWithChanged(withoutSummary);
+    EXPECT_EQ(noSummary.status, 2);
+    EXPECT_EQ(noSummary.out, "");
+    EXPECT_NE(noSummary.err.find(ChangedFile() + ":"), std::string::npos);
+    EXPECT_NE(noSummary.err.find(": no summary; the shard did not finish"), std::string::npos)
+        << noSummary.err;
+}
+
+// A shard file that a JSON tool rewrote with other spacing merges into the
+// same output as the files the shards wrote.
+TEST_F(MergeOfChangedShards, ReadsFilesAJsonToolRewrote) {
+    const Outcome whole = RunDriver(std::string(kRun));
+    ASSERT_EQ(whole.status, 0);
+    for (const char* dump :
+         {"json.dumps(v, indent=2, separators=(',', ' : '))", "json.dumps(v, separators=(',', ':'))"}) {
+        const std::string original = FileName(0);
+        const std::string rewritten = FileName(4);
+        FILE* f = std::fopen(original.c_str(), "w");
+        std::fwrite(Changed().data(), 1, Changed().size(), f);
+        std::fclose(f);
+        const std::string script = FileName(5) + ".py";
+        FILE* py = std::fopen(script.c_str(), "w");
+        std::fprintf(py,
+                     "import json, sys\n"
+                     "out = open(sys.argv[2], 'w', newline='\\r\\n')\n"
+                     "for line in open(sys.argv[1]):\n"
+                     "    v = json.loads(line)\n"
+                     "    out.write(%s + '\\n')\n",
+                     dump);
+        std::fclose(py);
+        ASSERT_EQ(std::system(("python3 " + script + " " + original + " " + rewritten).c_str()), 0);
+        std::string text;
+        if (FILE* r = std::fopen(rewritten.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, r)) > 0;) text.append(buffer, n);
+            std::fclose(r);
+        }
+        ASSERT_NE(text, Changed()) << dump;
+        const Outcome merged = MergeWithChanged(text);
+        EXPECT_EQ(merged.status, 0) << dump << ": " << merged.err;
+        EXPECT_EQ(WithoutTime(merged.out), WithoutTime(whole.out)) << dump;
+    }
 }
 
 TEST(Driver, BadArgumentsExitWithTwoAndSearchNothing) {

@@ -27,6 +27,30 @@ configure_and_build() {  # dir, extra cmake arguments...
     cmake --build "$dir" -j"$(nproc)"
 }
 
+# The fuzz targets, built with clang 14 under AddressSanitizer and
+# UndefinedBehaviorSanitizer, run half a minute each from the seeds in
+# fuzz/corpus; the inputs they find on the way are kept in build-fuzz/corpus
+# for the next run, and an input that fails lands in build-fuzz/findings.
+fuzz_briefly() {
+    local dir="$root/build-fuzz" target log
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DZANTHE_FUZZ=ON -DZANTHE_BUILD_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$dir" -j"$(nproc)" --target fuzzers
+    for target in command_line shard_reader; do
+        log="$dir/$target.log"
+        mkdir -p "$dir/corpus/$target" "$dir/findings"
+        if ! "$dir/fuzz/${target}_fuzzer" -max_total_time=30 -timeout=10 -print_final_stats=1 \
+            -dict="$root/fuzz/$target.dict" -artifact_prefix="$dir/findings/" \
+            "$dir/corpus/$target" "$root/fuzz/corpus/$target" 2>"$log"; then
+            tail -n 40 "$log"
+            echo "fuzz: the $target target failed; its input is in $dir/findings" >&2
+            exit 1
+        fi
+        echo "fuzz: $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log"), no finding"
+    done
+    echo "fuzz: 2 passed, 0 failed"
+}
+
 case "${1:-}" in
     run)
         install_missing
@@ -46,6 +70,7 @@ case "${1:-}" in
         configure_and_build "$root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DZANTHE_SANITIZE=ON -DZANTHE_BUILD_WINDOW=OFF
         (cd "$root/build-sanitize" && ctest --output-on-failure -j"$(nproc)" -L engine)
+        fuzz_briefly
         ;;
     *)
         echo "usage: bash tools/dev.sh run|test" >&2

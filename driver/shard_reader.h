@@ -1,0 +1,56 @@
+// Reads the JSON output of one shard of a split run: its solutions, then its
+// summary, as JSON values in any valid JSON spacing (one a line as the
+// driver writes them, or as a JSON tool rewrote them).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <optional>
+#include <string>
+
+#include "engine/cube_model.h"
+
+namespace zanthe::driver {
+
+struct ShardSolution {
+    std::int64_t line;  // where its JSON value begins, 1 for the first line
+    std::int32_t number;
+    std::int32_t smallestUpperBound;
+    CubeCells cells;  // all 64 as written, repeated cells included
+};
+
+struct ShardSummary {
+    std::int64_t line = 0;
+    std::int32_t upperBound = 0;
+    std::int32_t solutions = 0;
+    std::optional<std::int32_t> smallestUpperBound;
+    std::uint64_t marks = 0;
+    std::uint64_t workingDisplays = 0;
+    double seconds = 0;
+    bool complete = false;
+    std::int64_t shard = 0;  // K of "K/N"
+    std::int64_t shards = 0;
+    std::optional<std::string> start;  // "c04,c11,c10,c14,c09" as written, none for null
+
+    friend bool operator==(const ShardSummary&, const ShardSummary&) = default;
+};
+
+// Called for each solution in the order of the file; returns an empty string
+// or what is wrong with it.
+using TakeSolution = std::function<std::string(const ShardSolution&)>;
+
+// The buffer reads this much of the file at a time; no JSON value may be
+// longer.
+inline constexpr std::size_t kShardChunkBytes = std::size_t{1} << 20;
+
+// Reads `in` to its end. Checks the form: every value is a solution, numbered
+// 1, 2, ... with 64 cells in the widest value range, or the summary, which
+// comes once and last and counts the solutions. Returns an empty string, or
+// "LINE: what is wrong". `chunkBytes` is there for tests of values that span
+// two reads.
+std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+                      std::size_t chunkBytes = kShardChunkBytes);
+
+}  // namespace zanthe::driver
