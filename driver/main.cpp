@@ -210,6 +210,23 @@ int Run(const Options& options) {
     return 0;
 }
 
+// --merge, with a census of the merged run when --census or --classes came
+// before it.
+int Merge(const ParsedCommandLine& parsed) {
+    const Options& options = parsed.options;
+    Census census(options.classesFile.has_value());
+    if (const std::string problem =
+            MergeShards(parsed.mergeFiles, std::cout, options.census ? &census : nullptr);
+        !problem.empty())
+        return Fail("--merge: " + problem, kExitBadCommandLine);
+    if (options.classesFile) {
+        if (const std::string problem = ReplaceFile(*options.classesFile, ClassLines(census));
+            !problem.empty())
+            return Fail("--classes: " + problem, kExitCannotWrite);
+    }
+    return 0;
+}
+
 }  // namespace
 }  // namespace zanthe::driver
 
@@ -229,11 +246,7 @@ int main(int argc, char** argv) {
                       << "\nTry 'zanthe-search --help' for more information.\n";
             return kExitBadCommandLine;
         case ParsedCommandLine::Action::merge:
-            if (const std::string problem = MergeShards(parsed.mergeFiles, std::cout); !problem.empty()) {
-                std::cerr << "zanthe-search: --merge: " << problem << '\n';
-                return kExitBadCommandLine;
-            }
-            return 0;
+            return Merge(parsed);
         case ParsedCommandLine::Action::run:
             break;
     }

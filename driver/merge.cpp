@@ -7,6 +7,7 @@
 #include <map>
 #include <thread>
 
+#include "driver/census_output.h"
 #include "driver/shard_reader.h"
 #include "driver/solution_output.h"
 #include "engine/cube_check.h"
@@ -83,7 +84,7 @@ std::string CheckShardFile(const std::string& file, ShardSummary& summary) {
 
 }  // namespace
 
-std::string MergeShards(const std::vector<std::string>& files, std::ostream& out) {
+std::string MergeShards(const std::vector<std::string>& files, std::ostream& out, Census* census) {
     // The first reading takes the files on as many threads as the machine
     // has cores; a problem is told for the first file given that has one.
     std::vector<Shard> shards(files.size());
@@ -123,6 +124,9 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
         if (!byNumber.count(k)) missing += (missing.empty() ? "" : ", ") + std::to_string(k);
     if (!missing.empty()) return "shards missing of " + std::to_string(first.shards) + ": " + missing;
     if (solutions > std::numeric_limits<std::int32_t>::max()) return "more solutions than one run can number";
+    if (census != nullptr && first.start)
+        return "--census counts only complete runs, and these shards ran from the start values " +
+               *first.start;
 
     // The second reading prints, checking every cube once more against the
     // run's bound: a file changed since the first reading is refused too.
@@ -145,6 +149,7 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
                 const std::int32_t bound = UpperBoundOf(s.cells);
                 run.smallestUpperBound = std::min(run.smallestUpperBound.value_or(bound), bound);
                 put(SolutionJson({++run.solutions, *run.smallestUpperBound, s.cells}));
+                if (census != nullptr) census->Add(s.cells);
             }
             return problem;
         };
@@ -156,6 +161,7 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
         run.workingDisplays += shard->summary.workingDisplays;
         run.seconds += shard->summary.seconds;
     }
+    if (census != nullptr) put(CensusJson(*census, first.upperBound));
     put(SummaryJson(run));
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
     return {};

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/census.h"
+
 namespace zanthe::driver {
 
 // Checks that `files` hold shards 1 ... N of one run, each once and each
@@ -15,6 +17,9 @@ namespace zanthe::driver {
 // once more to print, and a file that changes in between is refused where
 // the second reading finds the change. Returns an empty string, or what is
 // wrong, naming the file and the line.
-std::string MergeShards(const std::vector<std::string>& files, std::ostream& out);
+// With `census`, the merged run's cubes are counted into it too and its
+// census line comes before the summary; shards that ran from start values
+// are then refused, as a census counts only complete runs.
+std::string MergeShards(const std::vector<std::string>& files, std::ostream& out, Census* census = nullptr);
 
 }  // namespace zanthe::driver

@@ -105,7 +105,7 @@ public:
         if (const error_code e = document.get_object().get(object))
             return Problem(e, "the value", "an object: neither a solution nor the summary");
         ShardSolution solution{line, 0, 0, {}};
-        bool number = false, bound = false, cells = false, summary = false;
+        bool number = false, bound = false, cells = false, summary = false, census = false;
         for (auto field : object) {
             std::string_view key;
             if (const error_code e = field.unescaped_key().get(key)) return NotJson(e);
@@ -123,10 +123,17 @@ public:
                 problem = Cells(value, solution.cells);
             } else if (key == "summary" && !std::exchange(summary, true)) {
                 problem = Summary(value, line);
+            } else if (key == "census" && !std::exchange(census, true)) {
+                // A census run's shard counts its own cubes; a merge with
+                // --census counts them anew from the checked cubes.
             } else {
                 problem = "an unknown or repeated field " + Quoted(key);
             }
             if (!problem.empty()) return problem;
+        }
+        if (census) {
+            if (number || bound || cells || summary) return "a census with fields of a solution or summary";
+            return {};
         }
         if (summary) {
             if (number || bound || cells) return "a summary with fields of a solution";

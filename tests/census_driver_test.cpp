@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -128,21 +129,39 @@ TEST(Census, CountsByBoundAgreeWithTheClassesAndWithTheSmallerRun) {
     }
 }
 
-// The shards' censuses add up to the census of the whole run, and the plain
+// The shards' censuses add up to the census of the whole run; merged, the
+// shards give the whole run's census line and classes file; and the plain
 // table carries the same numbers.
-TEST(Census, ShardsAddUpToTheWholeRun) {
-    const Outcome whole = RunDriver("-u 58 --no-reduce --json -q --census --threads 2");
+TEST(Census, ShardsAddUpAndMergeIntoTheWholeRun) {
+    const std::string wholeClasses = TempFile("whole.json"), mergedClasses = TempFile("merged.json");
+    const Outcome whole = RunDriver("-u 58 --no-reduce --json -q --threads 2 --classes " + wholeClasses);
     ASSERT_EQ(whole.status, 0) << whole.err;
     std::map<std::pair<int, std::string>, std::uint64_t> sum;
+    std::string files;
+    std::vector<std::string> temporary{wholeClasses, mergedClasses};
     for (int k = 1; k <= 3; ++k) {
+        const std::string file = temporary.emplace_back(TempFile("shard" + std::to_string(k) + ".json"));
+        files += " " + file;
         const Outcome shard =
-            RunDriver("-u 58 --no-reduce --json -q --census --shard " + std::to_string(k) + "/3");
+            RunDriver("-u 58 --no-reduce --json --census --shard " + std::to_string(k) + "/3 -o " + file);
         ASSERT_EQ(shard.status, 0) << shard.err;
+        std::ifstream in(file);
+        const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (int bound : {0, 58})
             for (const char* field : {"solutions", "cubes", "classes", "symmetricClasses"})
-                sum[{bound, field}] += CensusNumber(CensusLine(shard.out), bound, field);
+                sum[{bound, field}] += CensusNumber(CensusLine(out), bound, field);
     }
     for (const auto& [key, n] : sum) EXPECT_EQ(n, CensusNumber(CensusLine(whole.out), key.first, key.second));
+
+    const Outcome merged = RunDriver("--classes " + mergedClasses + " --merge" + files);
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(CensusLine(merged.out), CensusLine(whole.out));
+    std::ifstream a(wholeClasses), b(mergedClasses);
+    const std::string wholeText((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string mergedText((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(wholeText.empty());
+    EXPECT_EQ(mergedText, wholeText);
+    for (const std::string& file : temporary) std::remove(file.c_str());
 
     const Outcome plain = RunDriver("-u 58 --no-reduce -q --census");
     const std::string line = CensusLine(whole.out);
