@@ -28,7 +28,7 @@ configure_and_build() {  # dir, extra cmake arguments...
 }
 
 # The fuzz targets, built with clang 14 under AddressSanitizer and
-# UndefinedBehaviorSanitizer, run half a minute each from the seeds in
+# UndefinedBehaviorSanitizer, run 20 seconds each from the seeds in
 # fuzz/corpus; the inputs they find on the way are kept in build-fuzz/corpus
 # for the next run, and an input that fails lands in build-fuzz/findings.
 fuzz_briefly() {
@@ -36,10 +36,10 @@ fuzz_briefly() {
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DZANTHE_FUZZ=ON -DZANTHE_BUILD_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$dir" -j"$(nproc)" --target fuzzers
-    for target in command_line shard_reader; do
+    for target in command_line shard_reader checkpoint; do
         log="$dir/$target.log"
         mkdir -p "$dir/corpus/$target" "$dir/findings"
-        if ! "$dir/fuzz/${target}_fuzzer" -max_total_time=30 -timeout=10 -print_final_stats=1 \
+        if ! "$dir/fuzz/${target}_fuzzer" -max_total_time=20 -timeout=10 -print_final_stats=1 \
             -dict="$root/fuzz/$target.dict" -artifact_prefix="$dir/findings/" \
             "$dir/corpus/$target" "$root/fuzz/corpus/$target" 2>"$log"; then
             tail -n 40 "$log"
@@ -48,7 +48,7 @@ fuzz_briefly() {
         fi
         echo "fuzz: $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log"), no finding"
     done
-    echo "fuzz: 2 passed, 0 failed"
+    echo "fuzz: 3 passed, 0 failed"
 }
 
 case "${1:-}" in
