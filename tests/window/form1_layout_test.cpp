@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "scripted_desktop.h"
+#include "window_fixture.h"
 #include "window_probe.h"
 
 using namespace zanthe::ui;
@@ -55,20 +56,10 @@ QStringList WrappedLines(const QLabel* label) {
 
 }  // namespace
 
-class Form1LayoutTest : public QObject {
+class Form1LayoutTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        desktop_ = std::make_unique<ScriptedDesktop>();
-        form_ = std::make_unique<Form1>(*desktop_);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    }
-    void cleanup() {
-        form_.reset();
-        desktop_.reset();
-    }
 
     void window() {
         QCOMPARE(form_->windowTitle(),
@@ -418,10 +409,6 @@ private slots:
         QCOMPARE(desktop_->endings, 1);
         QCOMPARE(desktop_->asked.size(), std::size_t{2});
     }
-
-private:
-    std::unique_ptr<ScriptedDesktop> desktop_;
-    std::unique_ptr<Form1> form_;
 };
 
 QTEST_MAIN(Form1LayoutTest)

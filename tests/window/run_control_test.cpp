@@ -9,6 +9,7 @@
 #include "engine/cube_model.h"
 #include "scripted_desktop.h"
 #include "ui/forced_close.h"
+#include "window_fixture.h"
 #include "window_probe.h"
 
 using namespace zanthe::ui;
@@ -42,19 +43,10 @@ bool IsTimeStamp(const QString& text) {
 
 }  // namespace
 
-class RunControlTest : public QObject {
+class RunControlTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        desktop_ = std::make_unique<ScriptedDesktop>();
-        form_ = std::make_unique<Form1>(*desktop_);
-        form_->show();
-    }
-    void cleanup() {
-        form_.reset();
-        desktop_.reset();
-    }
 
     // While the summary is open, Label7 holds the count and Label4 the stop
     // time.
@@ -279,10 +271,6 @@ private slots:
         QVERIFY(!form_->isVisible());
         QVERIFY(IsTimeStamp(Caption(*form_, "Label4")));
     }
-
-private:
-    std::unique_ptr<ScriptedDesktop> desktop_;
-    std::unique_ptr<Form1> form_;
 };
 
 QTEST_MAIN(RunControlTest)

@@ -7,6 +7,7 @@
 
 #include "engine/cube_model.h"
 #include "scripted_desktop.h"
+#include "window_fixture.h"
 #include "window_probe.h"
 
 using namespace zanthe::ui;
@@ -55,19 +56,10 @@ Shown Look(const Form1& form) {
 
 }  // namespace
 
-class SolutionDisplayTest : public QObject {
+class SolutionDisplayTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        desktop_ = std::make_unique<ScriptedDesktop>();
-        form_ = std::make_unique<Form1>(*desktop_);
-        form_->show();
-    }
-    void cleanup() {
-        form_.reset();
-        desktop_.reset();
-    }
 
     // U = 58 from the default values: the first solution is this known cube,
     // given layer by layer. The question is answered Cancel, then Yes, which
@@ -255,10 +247,6 @@ private slots:
             QCOMPARE(atSummary[k], working ? QString::number(state.cells[k]) : QString());
         }
     }
-
-private:
-    std::unique_ptr<ScriptedDesktop> desktop_;
-    std::unique_ptr<Form1> form_;
 };
 
 QTEST_MAIN(SolutionDisplayTest)
