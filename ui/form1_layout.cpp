@@ -109,7 +109,8 @@ std::vector<AccessibleText> Form1AccessibleTexts() {
         {"Check1", "start search from yellow marked entries",
          "Start the loops of the cells c04, c11, c10, c14 and c09 at the values in the yellow boxes of the "
          "first layer."},
-        {"Check2", "stop at next solution", "Pause the search at the next solution and ask whether to go on."},
+        {"Check2", "stop at next solution",
+         "Pause the search at the next solution and ask whether to go on."},
         {"Command1", "start", "Start the search with the upper bound and switches as set."},
         {"Command2", "stop", "Offer to end the program; the search goes on if you answer No."},
         {"Command3", "default values", "Fill the yellow boxes with the start values 13, 7, 57, 20 and 23."},
