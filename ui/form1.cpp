@@ -40,7 +40,10 @@ Form1::Form1(Desktop& desktop) : desktop_(desktop) {
 
     for (const AccessibleText& text : Form1AccessibleTexts()) {
         QWidget* widget = FindWidget<QWidget>(*this, text.control);
-        widget->setAccessibleName(QString::fromStdString(text.name));
+        if (text.isCell)
+            NameCell(*widget, QString::fromStdString(text.name));
+        else
+            widget->setAccessibleName(QString::fromStdString(text.name));
         widget->setAccessibleDescription(QString::fromStdString(text.description));
     }
 

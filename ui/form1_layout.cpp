@@ -117,15 +117,23 @@ std::vector<AccessibleText> Form1AccessibleTexts() {
         {"Text1", "smallest upper bound", "The smallest upper bound reached in this run."},
     };
     for (int k = 1; k <= 16; ++k) {
-        const std::string cell = CellName(k);
-        texts.push_back({MemberName("Text7", k), "first layer, cell " + cell,
-                         IsMarked(k) ? "Start value of cell " + cell +
-                                           "; during a search it shows the value its loop is trying."
-                                     : "Cell " + cell + " of the first layer."});
+        const std::string place = "first layer, row " + std::to_string((k - 1) / 4 + 1) + ", column " +
+                                  std::to_string((k - 1) % 4 + 1);
+        texts.push_back({MemberName("Text7", k), CellName(k),
+                         IsMarked(k) ? place + "; the start value of " + CellName(k) +
+                                           ", and during a search the value its loop is trying"
+                                     : place,
+                         true});
     }
-    for (int k = 1; k <= 64; ++k)
-        texts.push_back({MemberName("Label11", k), "solution, cell " + CellName(k),
-                         "The value of cell " + CellName(k) + " in the solution on display."});
+    for (int layer = 1; layer <= 4; ++layer)
+        for (int row = 1; row <= 4; ++row)
+            for (int column = 1; column <= 4; ++column) {
+                const int k = 16 * (layer - 1) + 4 * (row - 1) + column;
+                texts.push_back({MemberName("Label11", k), CellName(k),
+                                 "solution, layer " + std::to_string(layer) + ", row " + std::to_string(row) +
+                                     ", column " + std::to_string(column),
+                                 true});
+            }
     return texts;
 }
 

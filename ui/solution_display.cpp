@@ -32,9 +32,7 @@ void Form1::ShowSolution() {
     copySolution_->setEnabled(true);
 }
 
-void Form1::CopySolution() {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(shownSolution_));
-}
+void Form1::CopySolution() { QGuiApplication::clipboard()->setText(QString::fromStdString(shownSolution_)); }
 
 void Form1::ShowWorkingValues() {
     Text7(4).SetText(QString::number(state_.cells[4]));

@@ -377,7 +377,10 @@ private slots:
             QVERIFY2(!w->accessibleDescription().isEmpty(), qPrintable(w->objectName()));
         }
         QCOMPARE(Find(*form_, "Check3")->accessibleName(), QString("reduce upper bound"));
-        QCOMPARE(Find(*form_, "Text7(14)")->accessibleName(), QString("first layer, cell c14"));
+        QCOMPARE(Find(*form_, "Text7(14)")->accessibleName(), QString("c14: empty"));
+        QCOMPARE(Find(*form_, "Label11(45)")->accessibleName(), QString("c45: empty"));
+        QCOMPARE(Find(*form_, "Label11(45)")->accessibleDescription(),
+                 QString("solution, layer 3, row 4, column 1"));
 
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -385,6 +388,7 @@ private slots:
         command3->setFocus();
         QTest::keyClick(command3, Qt::Key_Space);
         QCOMPARE(qobject_cast<QLineEdit*>(Find(*form_, "Text7(4)"))->text(), QString("13"));
+        QCOMPARE(Find(*form_, "Text7(4)")->accessibleName(), QString("c04: 13"));
         QCOMPARE(qobject_cast<QLineEdit*>(Find(*form_, "Text7(9)"))->text(), QString("23"));
     }
 

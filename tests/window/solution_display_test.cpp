@@ -90,6 +90,8 @@ QString AsCopied(const Shown& s) {
     return text + "\n";
 }
 
+QString CellName(int k) { return QString("c%1").arg(k, 2, 10, QChar('0')); }
+
 }  // namespace
 
 class SolutionDisplayTest : public WindowTest {
@@ -282,6 +284,38 @@ private slots:
             const bool working = k == 4 || k == 11 || k == 10 || k == 14;
             QCOMPARE(atSummary[k], working ? QString::number(state.cells[k]) : QString());
         }
+    }
+
+    // A screen reader hears each cell of both grids by its cell and what it
+    // shows, as the displays change: "c01: 52", "c09: empty"; when the window
+    // is restored every cell is empty again. (That the changes reach the
+    // accessibility bus is seen in the test of the real program.)
+    void cellsSayWhatTheyShow() {
+        std::vector<QWidget*> cells;
+        for (int k = 1; k <= 64; ++k) cells.push_back(Label11(*form_, k));
+        for (int k = 1; k <= 16; ++k) cells.push_back(Text7(*form_, k));
+        Enter(*form_, ThreeSolutions(true));
+        std::vector<std::pair<QString, QString>> wrong;  // (name, what it should be)
+        int questions = 0;
+        desktop_->answer = [&](const Message& m) {
+            if (m.prompt != kContinue) return Answer::ok;
+            ++questions;
+            for (QWidget* cell : cells) {
+                auto* label = qobject_cast<QLabel*>(cell);
+                const QString shown =
+                    label != nullptr ? label->text() : qobject_cast<QLineEdit*>(cell)->text();
+                const int k = cell->objectName().section('(', 1).chopped(1).toInt();
+                const QString wanted = CellName(k) + ": " + (shown.isEmpty() ? "empty" : shown);
+                if ((label != nullptr && shown.isEmpty()) || cell->accessibleName() != wanted)
+                    wrong.push_back({cell->accessibleName(), wanted});
+            }
+            return Answer::yes;
+        };
+        Click(*form_, "Command1");
+        QCOMPARE(questions, 3);
+        QCOMPARE(wrong, (std::vector<std::pair<QString, QString>>{}));
+        for (int k = 1; k <= 64; ++k) QCOMPARE(Label11(*form_, k)->accessibleName(), CellName(k) + ": empty");
+        for (int k = 1; k <= 16; ++k) QCOMPARE(Text7(*form_, k)->accessibleName(), CellName(k) + ": empty");
     }
 
     // Ctrl+C while a solution is shown and the run goes on copies it as
