@@ -242,9 +242,9 @@ private slots:
         }
     }
 
-    // SIGTERM, SIGHUP and SIGINT close the window without a question, after
-    // the stop time has been written, and end the program, idle or during
-    // a run.
+    // SIGTERM, SIGHUP and SIGINT, and the session manager's request to quit
+    // (signal 0 here), close the window without a question, after the stop
+    // time has been written, and end the program, idle or during a run.
     void forcedClose_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<bool>("duringRun");
@@ -252,18 +252,28 @@ private slots:
         QTest::newRow("SIGTERM during a run") << SIGTERM << true;
         QTest::newRow("SIGHUP during a run") << SIGHUP << true;
         QTest::newRow("SIGINT idle") << SIGINT << false;
+        QTest::newRow("the session manager's quit idle") << 0 << false;
+        QTest::newRow("the session manager's quit during a run") << 0 << true;
     }
     void forcedClose() {
         QFETCH(int, signal);
         QFETCH(bool, duringRun);
         ForcedCloses forcedCloses;
         connect(&forcedCloses, &ForcedCloses::closeForced, form_.get(), &Form1::CloseForced);
+        const auto force = [signal] {
+            if (signal != 0) {
+                std::raise(signal);
+                return;
+            }
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        };
         if (duringRun) {
             Enter(*form_, Marked("58", {"13", "7", "57", "20", "23"}));  // a run of several seconds
-            AtFirstPass(*form_, [&] { std::raise(signal); });
+            AtFirstPass(*form_, force);
             Click(*form_, "Command1");
         } else {
-            std::raise(signal);
+            force();
             QTRY_COMPARE_WITH_TIMEOUT(desktop_->endings, 1, 1000);
         }
         QCOMPARE(desktop_->endings, 1);
