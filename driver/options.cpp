@@ -283,7 +283,8 @@ The window, zanthe, runs the same search; see zanthe-search(1).
 
 std::string VersionText() {
     return std::string("zanthe-search (zanthe) ") + kVersion +
-           "\nCopyright (C) 2026 the zanthe developers.\n"
+           "\nCopyright (C) 2026 The zanthe developers.\n"
+           "License: MIT. This is free software: you are free to change and redistribute it.\n"
            "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 

@@ -9,25 +9,6 @@
 
 namespace zanthe::driver {
 
-std::string SolutionText(const SolutionView& solution, bool showBound) {
-    const CubeCells full = FilledCube(solution.cells);
-    std::string text = "solution no.: " + std::to_string(solution.number);
-    if (showBound) text += "    smallest upper bound: " + std::to_string(solution.smallestUpperBound);
-    text += "\n";
-    char buffer[16];
-    for (int row = 1; row <= 4; ++row) {
-        for (int layer = 1; layer <= 4; ++layer) {
-            if (layer > 1) text += "   ";
-            for (int column = 1; column <= 4; ++column) {
-                std::snprintf(buffer, sizeof buffer, "%4d", full[CellNumber(layer, row, column)]);
-                text += buffer;
-            }
-        }
-        text += "\n";
-    }
-    return text + "\n";
-}
-
 std::string SolutionJson(const SolutionView& solution) {
     // Written into one buffer with std::to_chars: a merge prints millions of
     // these lines.

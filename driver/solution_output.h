@@ -7,14 +7,9 @@
 #include <string>
 
 #include "engine/cube_model.h"
+#include "engine/solution_text.h"
 
 namespace zanthe::driver {
-
-struct SolutionView {
-    std::int32_t number;              // 1 for the first solution of the run
-    std::int32_t smallestUpperBound;  // smallest upper bound reached so far
-    const CubeCells& cells;           // stored cells; repeated cells are filled in here
-};
 
 struct RunView {
     std::int32_t upperBound;
@@ -28,8 +23,7 @@ struct RunView {
     std::string start = {};  // the start values "c04,c11,c10,c14,c09", if any
 };
 
-// The four layers side by side, as the window's solution display shows them.
-std::string SolutionText(const SolutionView& solution, bool showBound);
+// A solution as one JSON object; SolutionText (engine) is the plain form.
 std::string SolutionJson(const SolutionView& solution);
 
 std::string SummaryText(const RunView& run);

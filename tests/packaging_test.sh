@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished build and checks what it holds:
-# the two programs, the desktop entry, the icons, the metainfo and the man
-# page, the library dependencies, and that the desktop files validate.
+# the two programs, the desktop entry, the icons, the metainfo, the man
+# page and the copyright file, the library dependencies, that the desktop
+# files validate and that the license is named where people look for it.
 #   packaging_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -22,7 +23,8 @@ for path in \
     ./usr/share/icons/hicolor/48x48/apps/org.zanthe.Zanthe.png \
     ./usr/share/icons/hicolor/128x128/apps/org.zanthe.Zanthe.png \
     ./usr/share/icons/hicolor/256x256/apps/org.zanthe.Zanthe.png \
-    ./usr/share/man/man1/zanthe-search.1; do
+    ./usr/share/man/man1/zanthe-search.1 \
+    ./usr/share/doc/zanthe/copyright; do
     grep -qx -- "$path" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
 done
 
@@ -35,7 +37,17 @@ appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.zanthe.Zanthe.
 warnings=$(groff -man -ww -z "$work/root/usr/share/man/man1/zanthe-search.1" 2>&1)
 [ -z "$warnings" ] || { echo "man page: $warnings"; failed=1; }
 
-# The packaged driver runs.
-"$work/root/usr/bin/zanthe-search" --version | grep -q '^zanthe-search (zanthe) ' || failed=1
+# The license: the copyright file holds the text of LICENSE below its title,
+# the metainfo and the packaged driver's --version name it.
+license=$(dirname "$0")/../LICENSE
+copyright="$work/root/usr/share/doc/zanthe/copyright"
+awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' "$copyright" | sed -e 's/^ //' -e 's/^\.$//' >"$work/license"
+tail -n +3 "$license" | cmp -s - "$work/license" || { echo "the copyright file does not hold LICENSE"; failed=1; }
+grep -q '^Files: \*$' "$copyright" || { echo "the copyright file covers no files"; failed=1; }
+grep -q '<project_license>MIT</project_license>' "$work/root/usr/share/metainfo/org.zanthe.Zanthe.metainfo.xml" ||
+    { echo "the metainfo names no license"; failed=1; }
+version=$("$work/root/usr/bin/zanthe-search" --version)
+grep -q '^zanthe-search (zanthe) ' <<<"$version" || { echo "--version: $version"; failed=1; }
+grep -q '^License: MIT\.' <<<"$version" || { echo "--version names no license: $version"; failed=1; }
 
 [ "$failed" -eq 0 ] && echo "1 passed, 0 failed" || { echo "0 passed, 1 failed"; exit 1; }

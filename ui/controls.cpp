@@ -76,6 +76,18 @@ QStyle* CheckBoxStyleInstance() {
     return style;
 }
 
+// The cell a control stands for, kept with the control by NameCell.
+constexpr const char* kCellProperty = "cell";
+
+// Gives a cell its accessible name for what it shows; Qt tells the
+// accessibility bus of each change.
+void UpdateCellName(QWidget& control, const QString& shown) {
+    const QVariant cell = control.property(kCellProperty);
+    if (!cell.isValid()) return;
+    const QString name = cell.toString() + ": " + (shown.isEmpty() ? QString("empty") : shown);
+    if (name != control.accessibleName()) control.setAccessibleName(name);
+}
+
 QRect Rectangle(const ControlRow& row) {
     return QRect(Pixels(row.left), Pixels(row.top), Pixels(row.width), Pixels(row.height));
 }
@@ -213,7 +225,21 @@ CheckBox::CheckBox(const QWidget& form, const std::string& name)
     : widget_(FindWidget<QCheckBox>(form, name)) {}
 Button::Button(const QWidget& form, const std::string& name) : widget_(FindWidget<QPushButton>(form, name)) {}
 
-void Label::SetCaption(const QString& text) { widget_->setText(text); }
+void NameCell(QWidget& control, const QString& cell) {
+    control.setProperty(kCellProperty, cell);
+    if (auto* box = qobject_cast<QLineEdit*>(&control)) {
+        UpdateCellName(*box, box->text());
+        QObject::connect(box, &QLineEdit::textChanged, box,
+                         [box](const QString& text) { UpdateCellName(*box, text); });
+    } else if (auto* label = qobject_cast<QLabel*>(&control)) {
+        UpdateCellName(*label, label->text());
+    }
+}
+
+void Label::SetCaption(const QString& text) {
+    widget_->setText(text);
+    UpdateCellName(*widget_, text);
+}
 
 QString TextBox::Text() const { return widget_->text(); }
 // Setting a text box redraws it even when the text stays the same; the

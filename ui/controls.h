@@ -75,6 +75,11 @@ void SetUpForm(QWidget& form, const QString& title, int widthTwips, int heightTw
 // input stays clickable where it overlaps a label.
 void CreateControl(QWidget& form, const ControlRow& row);
 
+// Makes a cell of the solution display or of the first-layer grid tell a
+// screen reader which cell it is and what it shows, from now on whenever
+// that changes: "c01: 52", or "c01: empty".
+void NameCell(QWidget& control, const QString& cell);
+
 class Label {
 public:
     Label() = default;

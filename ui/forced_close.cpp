@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -43,6 +44,15 @@ ForcedCloses::ForcedCloses(QObject* parent) : QObject(parent) {
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { emit closeForced(kUnloadSessionEnd); });
 #endif
+    qGuiApp->installEventFilter(this);
+}
+
+// The program itself never asks Qt to quit (it ends at once instead), so a
+// request to quit comes from outside: the session manager's "die".
+bool ForcedCloses::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != qGuiApp || event->type() != QEvent::Quit) return false;
+    emit closeForced(kUnloadSessionEnd);
+    return true;
 }
 
 ForcedCloses::~ForcedCloses() {

@@ -15,9 +15,13 @@ inline constexpr std::int16_t kUnloadSessionEnd = 2;   // the desktop session en
 inline constexpr std::int16_t kUnloadTerminated = 3;   // SIGTERM, SIGHUP or SIGINT
 
 // Reports the closes forced from outside on the window's thread: the end of
-// the desktop session, and the signals SIGTERM, SIGHUP and SIGINT. A signal
-// handler may do next to nothing, so it only writes the signal into a pipe
-// whose other end the event loop watches. One per process.
+// the desktop session, and the signals SIGTERM, SIGHUP and SIGINT. The
+// session manager ends a session either by asking the program to save its
+// work (Qt's commit data request) or by telling it to die, which Qt turns
+// into a request to quit that would close the window as if the program had
+// asked; both count as the end of the session. A signal handler may do next
+// to nothing, so it only writes the signal into a pipe whose other end the
+// event loop watches. One per process.
 class ForcedCloses : public QObject {
     Q_OBJECT
 
@@ -27,6 +31,9 @@ public:
 
 signals:
     void closeForced(std::int16_t unloadMode);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ReadSignals();

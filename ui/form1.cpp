@@ -1,7 +1,11 @@
 #include "ui/form1.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 
+#include "engine/cube_model.h"
 #include "ui/forced_close.h"
 #include "ui/form1_layout.h"
 
@@ -36,9 +40,24 @@ Form1::Form1(Desktop& desktop) : desktop_(desktop) {
 
     for (const AccessibleText& text : Form1AccessibleTexts()) {
         QWidget* widget = FindWidget<QWidget>(*this, text.control);
-        widget->setAccessibleName(QString::fromStdString(text.name));
+        if (text.isCell)
+            NameCell(*widget, QString::fromStdString(text.name));
+        else
+            widget->setAccessibleName(QString::fromStdString(text.name));
         widget->setAccessibleDescription(QString::fromStdString(text.description));
     }
+
+    copySolution_ = new QAction("copy solution", this);
+    copySolution_->setShortcut(QKeySequence::Copy);
+    copySolution_->setEnabled(false);
+    connect(copySolution_, &QAction::triggered, this, [this] { CopySolution(); });
+    addAction(copySolution_);
+    for (int k = 1; k <= kCellCount; ++k) {
+        QWidget* cell = FindWidget<QWidget>(*this, MemberName("Label11", k));
+        cell->setContextMenuPolicy(Qt::ActionsContextMenu);
+        cell->addAction(copySolution_);
+    }
+    for (QLineEdit* box : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) box->installEventFilter(this);
 
     Command1.OnClick(*this, [this] { Command1_Click(); });
     Command2.OnClick(*this, [this] { Command2_Click(); });
@@ -51,6 +70,16 @@ void Form1::closeEvent(QCloseEvent* event) {
     std::int16_t cancel = 0;
     Form_QueryUnload(event->spontaneous() ? kUnloadFromFrame : kUnloadFromProgram, cancel);
     event->setAccepted(cancel == 0);
+}
+
+// A text box takes Ctrl+C for itself even when nothing in it is selected;
+// then the key copies the solution instead.
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+        if (auto* box = qobject_cast<QLineEdit*>(watched); box != nullptr && !box->hasSelectedText())
+            return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::CloseForced(std::int16_t unloadMode) {

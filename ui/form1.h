@@ -4,12 +4,15 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/search_state.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
 #include "ui/event_pump.h"
+
+class QAction;
 
 namespace zanthe::ui {
 
@@ -35,6 +38,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class RunHooks;
@@ -53,6 +57,9 @@ private:
     void ReportSolution();
     void ShowSolution();
     void ShowWorkingValues();
+    // Puts the solution on display on the clipboard, as zanthe-search
+    // prints it.
+    void CopySolution();
 
     // One pass of the event pump; false once the program has ended.
     bool PumpEvents();
@@ -68,6 +75,11 @@ private:
     // desktop does: whatever the window was doing is then abandoned, as if
     // the process had ended there.
     bool programEnded_ = false;
+    // The solution on display as text; empty while none is shown.
+    std::string shownSolution_;
+    // "copy solution": Ctrl+C in the window and the context menu of the
+    // four layers; available while a solution is shown.
+    QAction* copySolution_ = nullptr;
 
     // The controls that the procedures work on, named as on the form.
     Label Label4, Label7, Label10;

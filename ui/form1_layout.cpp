@@ -109,22 +109,31 @@ std::vector<AccessibleText> Form1AccessibleTexts() {
         {"Check1", "start search from yellow marked entries",
          "Start the loops of the cells c04, c11, c10, c14 and c09 at the values in the yellow boxes of the "
          "first layer."},
-        {"Check2", "stop at next solution", "Pause the search at the next solution and ask whether to go on."},
+        {"Check2", "stop at next solution",
+         "Pause the search at the next solution and ask whether to go on."},
         {"Command1", "start", "Start the search with the upper bound and switches as set."},
         {"Command2", "stop", "Offer to end the program; the search goes on if you answer No."},
         {"Command3", "default values", "Fill the yellow boxes with the start values 13, 7, 57, 20 and 23."},
         {"Text1", "smallest upper bound", "The smallest upper bound reached in this run."},
     };
     for (int k = 1; k <= 16; ++k) {
-        const std::string cell = CellName(k);
-        texts.push_back({MemberName("Text7", k), "first layer, cell " + cell,
-                         IsMarked(k) ? "Start value of cell " + cell +
-                                           "; during a search it shows the value its loop is trying."
-                                     : "Cell " + cell + " of the first layer."});
+        const std::string place = "first layer, row " + std::to_string((k - 1) / 4 + 1) + ", column " +
+                                  std::to_string((k - 1) % 4 + 1);
+        texts.push_back({MemberName("Text7", k), CellName(k),
+                         IsMarked(k) ? place + "; the start value of " + CellName(k) +
+                                           ", and during a search the value its loop is trying"
+                                     : place,
+                         true});
     }
-    for (int k = 1; k <= 64; ++k)
-        texts.push_back({MemberName("Label11", k), "solution, cell " + CellName(k),
-                         "The value of cell " + CellName(k) + " in the solution on display."});
+    for (int layer = 1; layer <= 4; ++layer)
+        for (int row = 1; row <= 4; ++row)
+            for (int column = 1; column <= 4; ++column) {
+                const int k = 16 * (layer - 1) + 4 * (row - 1) + column;
+                texts.push_back({MemberName("Label11", k), CellName(k),
+                                 "solution, layer " + std::to_string(layer) + ", row " + std::to_string(row) +
+                                     ", column " + std::to_string(column),
+                                 true});
+            }
     return texts;
 }
 

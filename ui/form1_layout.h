@@ -24,10 +24,12 @@ inline constexpr std::array kMarkedCells{4, 11, 10, 14, 9};
 std::vector<ControlRow> Form1Layout();
 
 // What a screen reader announces for a control: its name and what it does.
+// The name of a cell is the cell, c01 ... c64, followed by what it shows.
 struct AccessibleText {
     std::string control;
     std::string name;
     std::string description;
+    bool isCell = false;
 };
 
 // Every control that takes input, and the cells of both grids.

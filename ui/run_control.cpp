@@ -1,6 +1,7 @@
 // Run control: "start" runs a whole search inside its click handler, "stop"
 // and the close request offer to end the program, "default values" fills
 // the marked boxes.
+#include <QAction>
 #include <chrono>
 
 #include "engine/fast_search.h"
@@ -112,6 +113,8 @@ void Form1::RestoreWindow() {
     Label10.SetCaption("");
     Label4.SetCaption("");
     for (int k = 1; k <= 64; ++k) Label11(k).SetCaption("");
+    shownSolution_.clear();
+    copySolution_->setEnabled(false);
     for (int k = 1; k <= 16; ++k) Text7(k).SetText("");
     Check1.SetEnabled(true);
     Check3.SetEnabled(true);

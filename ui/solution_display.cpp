@@ -1,7 +1,12 @@
 // The displays of a run: each solution in the four layers with its number
-// and the smallest upper bound, and the working values of the outer loops
-// in the first-layer grid.
+// and the smallest upper bound, the working values of the outer loops in
+// the first-layer grid, and the solution on display copied as text.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "engine/cube_model.h"
+#include "engine/solution_text.h"
 #include "ui/form1.h"
 
 namespace zanthe::ui {
@@ -22,7 +27,12 @@ void Form1::ShowSolution() {
         Label11(k).SetCaption(QString::number(state_.cells[DisplayedCell(k)]));
     Text1.SetText("");
     if (Check3.Value() == 1) Text1.SetText(QString::number(state_.smallestUpperBound));
+    shownSolution_ =
+        SolutionText({state_.solutionCount, state_.smallestUpperBound, state_.cells}, Check3.Value() == 1);
+    copySolution_->setEnabled(true);
 }
+
+void Form1::CopySolution() { QGuiApplication::clipboard()->setText(QString::fromStdString(shownSolution_)); }
 
 void Form1::ShowWorkingValues() {
     Text7(4).SetText(QString::number(state_.cells[4]));

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "scripted_desktop.h"
+#include "window_fixture.h"
 #include "window_probe.h"
 
 using namespace zanthe::ui;
@@ -55,20 +56,10 @@ QStringList WrappedLines(const QLabel* label) {
 
 }  // namespace
 
-class Form1LayoutTest : public QObject {
+class Form1LayoutTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        desktop_ = std::make_unique<ScriptedDesktop>();
-        form_ = std::make_unique<Form1>(*desktop_);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    }
-    void cleanup() {
-        form_.reset();
-        desktop_.reset();
-    }
 
     void window() {
         QCOMPARE(form_->windowTitle(),
@@ -386,7 +377,10 @@ private slots:
             QVERIFY2(!w->accessibleDescription().isEmpty(), qPrintable(w->objectName()));
         }
         QCOMPARE(Find(*form_, "Check3")->accessibleName(), QString("reduce upper bound"));
-        QCOMPARE(Find(*form_, "Text7(14)")->accessibleName(), QString("first layer, cell c14"));
+        QCOMPARE(Find(*form_, "Text7(14)")->accessibleName(), QString("c14: empty"));
+        QCOMPARE(Find(*form_, "Label11(45)")->accessibleName(), QString("c45: empty"));
+        QCOMPARE(Find(*form_, "Label11(45)")->accessibleDescription(),
+                 QString("solution, layer 3, row 4, column 1"));
 
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -394,6 +388,7 @@ private slots:
         command3->setFocus();
         QTest::keyClick(command3, Qt::Key_Space);
         QCOMPARE(qobject_cast<QLineEdit*>(Find(*form_, "Text7(4)"))->text(), QString("13"));
+        QCOMPARE(Find(*form_, "Text7(4)")->accessibleName(), QString("c04: 13"));
         QCOMPARE(qobject_cast<QLineEdit*>(Find(*form_, "Text7(9)"))->text(), QString("23"));
     }
 
@@ -418,10 +413,6 @@ private slots:
         QCOMPARE(desktop_->endings, 1);
         QCOMPARE(desktop_->asked.size(), std::size_t{2});
     }
-
-private:
-    std::unique_ptr<ScriptedDesktop> desktop_;
-    std::unique_ptr<Form1> form_;
 };
 
 QTEST_MAIN(Form1LayoutTest)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "scripted_desktop.h"
+#include "window_fixture.h"
 #include "window_probe.h"
 #include "x11_close_request.h"
 
@@ -29,21 +30,14 @@ protected:
 
 }  // namespace
 
-class FrameCloseTest : public QObject {
+class FrameCloseTest : public WindowTest {
     Q_OBJECT
 
 private slots:
     void init() {
-        desktop_ = std::make_unique<ScriptedDesktop>();
-        form_ = std::make_unique<Form1>(*desktop_);
+        WindowTest::init();
         form_->installEventFilter(&watcher_);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         watcher_.spontaneous.clear();
-    }
-    void cleanup() {
-        form_.reset();
-        desktop_.reset();
     }
 
     void closeBox_data() {
@@ -75,8 +69,6 @@ private slots:
 
 private:
     CloseWatcher watcher_;
-    std::unique_ptr<ScriptedDesktop> desktop_;
-    std::unique_ptr<Form1> form_;
 };
 
 QTEST_MAIN(FrameCloseTest)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "scripted_desktop.h"
+#include "window_fixture.h"
 #include "window_probe.h"
 
 using namespace zanthe::ui;
@@ -34,19 +35,10 @@ RunInputs UpperBound(const QString& text) {
 
 }  // namespace
 
-class InputCheckTest : public QObject {
+class InputCheckTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        desktop_ = std::make_unique<ScriptedDesktop>();
-        form_ = std::make_unique<Form1>(*desktop_);
-        form_->show();
-    }
-    void cleanup() {
-        form_.reset();
-        desktop_.reset();
-    }
 
     // Marked values are given for Text7(4), (11), (10), (14), (9).
     void rejected_data() {
@@ -182,10 +174,6 @@ private slots:
         QCOMPARE(Background(Text7(*form_, 11)), kLightRedColour);
         QCOMPARE(desktop_->Prompts(), (std::vector<QString>{"no input", "no input", "no input"}));
     }
-
-private:
-    std::unique_ptr<ScriptedDesktop> desktop_;
-    std::unique_ptr<Form1> form_;
 };
 
 QTEST_MAIN(InputCheckTest)

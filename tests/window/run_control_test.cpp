@@ -9,6 +9,7 @@
 #include "engine/cube_model.h"
 #include "scripted_desktop.h"
 #include "ui/forced_close.h"
+#include "window_fixture.h"
 #include "window_probe.h"
 
 using namespace zanthe::ui;
@@ -42,19 +43,10 @@ bool IsTimeStamp(const QString& text) {
 
 }  // namespace
 
-class RunControlTest : public QObject {
+class RunControlTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        desktop_ = std::make_unique<ScriptedDesktop>();
-        form_ = std::make_unique<Form1>(*desktop_);
-        form_->show();
-    }
-    void cleanup() {
-        form_.reset();
-        desktop_.reset();
-    }
 
     // While the summary is open, Label7 holds the count and Label4 the stop
     // time.
@@ -250,9 +242,9 @@ private slots:
         }
     }
 
-    // SIGTERM, SIGHUP and SIGINT close the window without a question, after
-    // the stop time has been written, and end the program, idle or during
-    // a run.
+    // SIGTERM, SIGHUP and SIGINT, and the session manager's request to quit
+    // (signal 0 here), close the window without a question, after the stop
+    // time has been written, and end the program, idle or during a run.
     void forcedClose_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<bool>("duringRun");
@@ -260,18 +252,28 @@ private slots:
         QTest::newRow("SIGTERM during a run") << SIGTERM << true;
         QTest::newRow("SIGHUP during a run") << SIGHUP << true;
         QTest::newRow("SIGINT idle") << SIGINT << false;
+        QTest::newRow("the session manager's quit idle") << 0 << false;
+        QTest::newRow("the session manager's quit during a run") << 0 << true;
     }
     void forcedClose() {
         QFETCH(int, signal);
         QFETCH(bool, duringRun);
         ForcedCloses forcedCloses;
         connect(&forcedCloses, &ForcedCloses::closeForced, form_.get(), &Form1::CloseForced);
+        const auto force = [signal] {
+            if (signal != 0) {
+                std::raise(signal);
+                return;
+            }
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        };
         if (duringRun) {
             Enter(*form_, Marked("58", {"13", "7", "57", "20", "23"}));  // a run of several seconds
-            AtFirstPass(*form_, [&] { std::raise(signal); });
+            AtFirstPass(*form_, force);
             Click(*form_, "Command1");
         } else {
-            std::raise(signal);
+            force();
             QTRY_COMPARE_WITH_TIMEOUT(desktop_->endings, 1, 1000);
         }
         QCOMPARE(desktop_->endings, 1);
@@ -279,10 +281,6 @@ private slots:
         QVERIFY(!form_->isVisible());
         QVERIFY(IsTimeStamp(Caption(*form_, "Label4")));
     }
-
-private:
-    std::unique_ptr<ScriptedDesktop> desktop_;
-    std::unique_ptr<Form1> form_;
 };
 
 QTEST_MAIN(RunControlTest)

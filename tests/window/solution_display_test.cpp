@@ -1,12 +1,17 @@
 // The displays of a run: each solution in the four layers with its number
 // and the smallest upper bound, the stop-at-next-solution question with its
-// three answers, and the working display in the first-layer grid.
+// three answers, the working display in the first-layer grid, and the
+// solution on display copied to the clipboard.
+#include <QAction>
+#include <QClipboard>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "engine/cube_model.h"
 #include "scripted_desktop.h"
+#include "window_fixture.h"
 #include "window_probe.h"
 
 using namespace zanthe::ui;
@@ -44,6 +49,21 @@ struct Shown {
     std::array<QString, 17> firstLayer;  // Text7(1 ... 16)
 };
 
+// The first solution of U = 58 from the default values, as zanthe-search
+// prints it: the rows of the four layers side by side.
+const QString kFirstOfTheDefaults =
+    "  52  34  31  13     41  11  51  27     24  53  15  38     13  32  33  52\n"
+    "  42  19  47  22      9  26  39  56     49  39  26  16     30  46  18  36\n"
+    "  23  57   7  43     55  39  26  10     17  26  39  48     35   8  58  29\n"
+    "  13  20  45  52     25  54  14  37     40  12  50  28     52  44  21  13\n"
+    "\n";
+
+QAction* CopyCommandOf(QWidget* widget) {
+    for (QAction* action : widget->actions())
+        if (action->text() == "copy solution") return action;
+    return nullptr;
+}
+
 Shown Look(const Form1& form) {
     Shown s;
     s.number = Caption(form, "Label7");
@@ -53,21 +73,31 @@ Shown Look(const Form1& form) {
     return s;
 }
 
+// What a copy of the shown solution must hold: the shown number, the bound
+// if one is shown, and each shown cell at its place in the row of its layer.
+QString AsCopied(const Shown& s) {
+    QString text = "solution no.: " + s.number;
+    if (!s.smallestBound.isEmpty()) text += "    smallest upper bound: " + s.smallestBound;
+    text += "\n";
+    for (int row = 1; row <= 4; ++row) {
+        for (int layer = 1; layer <= 4; ++layer) {
+            if (layer > 1) text += "   ";
+            for (int column = 1; column <= 4; ++column)
+                text += QString("%1").arg(s.cells[zanthe::CellNumber(layer, row, column)], 4);
+        }
+        text += "\n";
+    }
+    return text + "\n";
+}
+
+QString CellName(int k) { return QString("c%1").arg(k, 2, 10, QChar('0')); }
+
 }  // namespace
 
-class SolutionDisplayTest : public QObject {
+class SolutionDisplayTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        desktop_ = std::make_unique<ScriptedDesktop>();
-        form_ = std::make_unique<Form1>(*desktop_);
-        form_->show();
-    }
-    void cleanup() {
-        form_.reset();
-        desktop_.reset();
-    }
 
     // U = 58 from the default values: the first solution is this known cube,
     // given layer by layer. The question is answered Cancel, then Yes, which
@@ -256,9 +286,130 @@ private slots:
         }
     }
 
-private:
-    std::unique_ptr<ScriptedDesktop> desktop_;
-    std::unique_ptr<Form1> form_;
+    // A screen reader hears each cell of both grids by its cell and what it
+    // shows, as the displays change: "c01: 52", "c09: empty"; when the window
+    // is restored every cell is empty again. (That the changes reach the
+    // accessibility bus is seen in the test of the real program.)
+    void cellsSayWhatTheyShow() {
+        std::vector<QWidget*> cells;
+        for (int k = 1; k <= 64; ++k) cells.push_back(Label11(*form_, k));
+        for (int k = 1; k <= 16; ++k) cells.push_back(Text7(*form_, k));
+        Enter(*form_, ThreeSolutions(true));
+        std::vector<std::pair<QString, QString>> wrong;  // (name, what it should be)
+        int questions = 0;
+        desktop_->answer = [&](const Message& m) {
+            if (m.prompt != kContinue) return Answer::ok;
+            ++questions;
+            for (QWidget* cell : cells) {
+                auto* label = qobject_cast<QLabel*>(cell);
+                const QString shown =
+                    label != nullptr ? label->text() : qobject_cast<QLineEdit*>(cell)->text();
+                const int k = cell->objectName().section('(', 1).chopped(1).toInt();
+                const QString wanted = CellName(k) + ": " + (shown.isEmpty() ? "empty" : shown);
+                if ((label != nullptr && shown.isEmpty()) || cell->accessibleName() != wanted)
+                    wrong.push_back({cell->accessibleName(), wanted});
+            }
+            return Answer::yes;
+        };
+        Click(*form_, "Command1");
+        QCOMPARE(questions, 3);
+        QCOMPARE(wrong, (std::vector<std::pair<QString, QString>>{}));
+        for (int k = 1; k <= 64; ++k) QCOMPARE(Label11(*form_, k)->accessibleName(), CellName(k) + ": empty");
+        for (int k = 1; k <= 16; ++k) QCOMPARE(Text7(*form_, k)->accessibleName(), CellName(k) + ": empty");
+    }
+
+    // Ctrl+C while a solution is shown and the run goes on copies it as
+    // zanthe-search prints it, wherever the focus is, unless text is
+    // selected in a box: then it copies that text. Without reduction the
+    // solutions follow each other fast, so the one copied is whichever is
+    // on display ("as shown").
+    void copySolution_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<bool>("reduce");
+        QTest::addColumn<QString>("copied");
+        const QString withBound = "solution no.: 1    smallest upper bound: 58\n" + kFirstOfTheDefaults;
+        QTest::newRow("focus on Check2") << "Check2" << false << true << withBound;
+        QTest::newRow("focus on a working display box") << "Text7(4)" << false << true << withBound;
+        QTest::newRow("focus on Text2, nothing selected") << "Text2" << false << true << withBound;
+        QTest::newRow("text selected in Text2") << "Text2" << true << true << "58";
+        QTest::newRow("without reduction, no bound") << "Check2" << false << false << "as shown";
+    }
+    void copySolution() {
+        QFETCH(QString, focus);
+        QFETCH(bool, selectAll);
+        QFETCH(bool, reduce);
+        QFETCH(QString, copied);
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        Click(*form_, "Command3");
+        Enter(*form_, Marked("58", {"13", "7", "57", "20", "23"}, reduce, true));
+        QGuiApplication::clipboard()->setText("before");
+        QString atPass;
+        std::optional<Shown> shown;
+        bool copyAvailable = false;
+        desktop_->answer = [&](const Message& m) {
+            if (m.prompt != kContinue) return Answer::yes;  // "terminate program ?" after "stop"
+            // At the next pass of the event pump the run goes on with the
+            // solution on display; then "stop" ends it.
+            QTimer::singleShot(0, form_.get(), [&] {
+                QWidget* target = Find(*form_, focus);
+                target->setFocus();
+                if (selectAll) Box(*form_, focus)->selectAll();
+                copyAvailable = CopyCommandOf(Label11(*form_, 1))->isEnabled();
+                QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+                atPass = QGuiApplication::clipboard()->text();
+                shown = Look(*form_);
+                Click(*form_, "Command2");
+            });
+            return Answer::no;
+        };
+        Click(*form_, "Command1");
+        QCOMPARE(desktop_->endings, 1);
+        QVERIFY(copyAvailable);
+        QVERIFY(shown.has_value());
+        if (copied == "as shown") {
+            QVERIFY(shown->smallestBound.isEmpty());
+            copied = AsCopied(*shown);
+        }
+        QCOMPARE(atPass, copied);
+    }
+
+    // The context menu of every cell of the four layers offers "copy
+    // solution" (with its key, Ctrl+C) only while a solution is shown; the
+    // restored window has none to copy, and Ctrl+C leaves the clipboard as
+    // it was.
+    void copyOnlyWhileShown() {
+        for (int k = 1; k <= 64; ++k) {
+            QLabel* cell = Label11(*form_, k);
+            QCOMPARE(cell->contextMenuPolicy(), Qt::ActionsContextMenu);
+            QAction* copy = CopyCommandOf(cell);
+            QVERIFY(copy != nullptr);
+            QCOMPARE(copy->shortcut(), QKeySequence(QKeySequence::Copy));
+            QVERIFY(!copy->isEnabled());
+        }
+        Enter(*form_, ThreeSolutions(true));
+        QString fromMenu;
+        std::optional<Shown> shown;
+        desktop_->answer = [&](const Message& m) {
+            if (m.prompt == kContinue) {
+                CopyCommandOf(Label11(*form_, 64))->trigger();
+                fromMenu = QGuiApplication::clipboard()->text();
+                shown = Look(*form_);
+                return Answer::no;
+            }
+            return Answer::ok;
+        };
+        Click(*form_, "Command1");
+        QVERIFY(shown.has_value());
+        QCOMPARE(fromMenu, AsCopied(*shown));
+        QVERIFY(!CopyCommandOf(Label11(*form_, 1))->isEnabled());
+        QGuiApplication::clipboard()->setText("before");
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QTest::keyClick(form_.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+    }
 };
 
 QTEST_MAIN(SolutionDisplayTest)
