@@ -47,11 +47,12 @@ public:
             doneAll += w;
             if (i >= startDone_) doneNow += w;
         }
-        const double left = doneNow > 0 ? seconds / doneNow * (total_ - doneAll) : 0;
         const std::uint64_t count = plan_.end - plan_.first;
+        char left[48] = "time left not known yet";
+        if (doneNow > 0)
+            std::snprintf(left, sizeof left, "about %.0f s left", seconds / doneNow * (total_ - doneAll));
         std::fprintf(stderr,
-                     "\r%llu of %llu units done (%.0f %%) | %.3g values marked per second | %.1f s | about "
-                     "%.0f s left   ",
+                     "\r%llu of %llu units done (%.0f %%) | %.3g values marked per second | %.1f s | %s   ",
                      static_cast<unsigned long long>(unitsDone), static_cast<unsigned long long>(count),
                      count > 0 ? 100.0 * static_cast<double>(unitsDone) / static_cast<double>(count) : 100.0,
                      seconds > 0 ? static_cast<double>(marks - startMarks_) / seconds : 0.0, seconds, left);

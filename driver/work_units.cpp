@@ -1,6 +1,5 @@
 #include "driver/work_units.h"
 
-#include <algorithm>
 #include <array>
 #include <random>
 
@@ -10,6 +9,16 @@
 namespace zanthe::driver {
 
 namespace {
+
+// Bounds up to 96 (the fast engine's) are cut into values of c04 and c11
+// and have their work estimated; above them there would be too many units
+// for what each is worth, so a unit is a whole value of c04 and all count
+// alike.
+constexpr std::int32_t kWidestPoolOfFineUnits = 128;
+
+bool FineUnits(const SearchState& state) {
+    return state.highBound - state.lowBound - 1 <= kWidestPoolOfFineUnits;
+}
 
 // The first value of the loop of c11 in a fresh start.
 std::int32_t FirstC11(const SearchState& state) { return state.lowBound + 1; }
@@ -40,8 +49,8 @@ public:
 
 // The size of a unit's part of the search tree, estimated by walks from the
 // unit down to level 0 along random branches (Knuth's estimate): at each
-// level every value of the loop cell is tried with its dependents, as the
-// engine tries them, and the marks that costs, times the product of the
+// level every value of the loop cell is tried with its dependents, and the
+// marks that costs, times the product of the
 // numbers of accepted values on the levels above, is added; the walk goes
 // on under one accepted value. The average of many walks is the expected
 // number of marks. The walks follow a fixed sequence of random numbers per
@@ -50,8 +59,7 @@ class WorkEstimate {
 public:
     static constexpr int kWalks = 24;
 
-    explicit WorkEstimate(const SearchState& state)
-        : low_(state.lowBound), high_(state.highBound), first_(FirstC11(state)) {
+    explicit WorkEstimate(const SearchState& state) : low_(state.lowBound), high_(state.highBound) {
         if (high_ > low_) used_.assign(static_cast<std::size_t>(high_ - low_), 0);
     }
 
@@ -81,7 +89,7 @@ private:
 
     // The marks of the levels from `level` down on one walk.
     double Walk(int level) {
-        std::array<std::int32_t, 128> accepted;
+        std::array<std::int32_t, kWidestPoolOfFineUnits> accepted;
         int count = 0;
         double marks = 0;
         for (std::int32_t v = low_ + 1; v < high_; ++v) {
@@ -89,7 +97,7 @@ private:
             const int placed = Place(level, v);
             if (placed == kPlaced) {
                 marks += 1 + DependentCount(level);
-                if (count < static_cast<int>(accepted.size())) accepted[count++] = v;
+                accepted[static_cast<std::size_t>(count++)] = v;
                 Remove(level);
             } else if (placed > 0) {
                 marks += placed;
@@ -135,7 +143,7 @@ private:
         placed_[level].clear();
     }
 
-    std::int32_t low_, high_, first_;
+    std::int32_t low_, high_;
     std::vector<char> used_;
     std::array<std::int32_t, kLevelCount> free_{};
     std::array<std::vector<std::int32_t>, kLevelCount> placed_;
@@ -147,7 +155,7 @@ private:
 std::vector<WorkUnit> WorkUnitsOf(const SearchState& state) {
     std::vector<WorkUnit> units;
     for (std::int32_t c04 = FirstC04(state);; ++c04) {
-        if (state.freshStart == 0) {
+        if (state.freshStart == 0 || !FineUnits(state)) {
             units.push_back({c04, std::nullopt});
         } else {
             for (std::int32_t c11 = FirstC11(state);; c11 = NextLoopValue(c11)) {
@@ -161,6 +169,7 @@ std::vector<WorkUnit> WorkUnitsOf(const SearchState& state) {
 }
 
 std::vector<double> ExpectedWork(const SearchState& state, const std::vector<WorkUnit>& units) {
+    if (!FineUnits(state)) return std::vector<double>(units.size(), 1.0);
     WorkEstimate estimate(state);
     std::vector<double> work;
     work.reserve(units.size());

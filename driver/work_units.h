@@ -17,7 +17,7 @@ namespace zanthe::driver {
 
 // One value of c04 and one of c11 (for a fresh start), or a whole value of
 // c04 (while start values are in use, since each value of c04 then depends
-// on where the one before left them).
+// on where the one before left them, and for bounds above 96).
 struct WorkUnit {
     std::int32_t c04 = 0;
     std::optional<std::int32_t> c11;
@@ -26,9 +26,9 @@ struct WorkUnit {
 // The units of the run prepared in `state`, in the order of the single run.
 std::vector<WorkUnit> WorkUnitsOf(const SearchState& state);
 
-// How much work each unit is expected to be, in proportion to its marks:
-// counted from the values of c10 and c14 that the limits and the pool allow
-// under the unit, which the loops of c09 ... c44 below them follow closely.
+// How much work each unit is expected to be, in marks, estimated from a few
+// random walks down the unit's part of the search tree; the same on every
+// machine, so that every shard of a run cuts the units alike.
 std::vector<double> ExpectedWork(const SearchState& state, const std::vector<WorkUnit>& units);
 
 // The units [first, second) of shard k of n: contiguous, and as even in

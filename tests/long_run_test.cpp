@@ -73,11 +73,20 @@ std::string WithoutTime(const std::string& out) {
     return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+|, [0-9.]+ s\\n"), "");
 }
 
-// Waits until the file holds at least `bytes` bytes (or 20 s have passed).
+// Waits until the file holds at least `bytes` bytes (or two minutes have
+// passed, for a sanitized build on a busy machine).
 void WaitForOutput(const std::string& path, std::size_t bytes) {
-    for (int i = 0; i < 2000 && Read(path).size() < bytes; ++i)
+    for (int i = 0; i < 12000 && Read(path).size() < bytes; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
+
+// A stop signal ends a run within a second; a sanitized build runs several
+// times slower, so it is given ten.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSecondsToStop = 10;
+#else
+constexpr double kSecondsToStop = 1;
+#endif
 
 // The uninterrupted runs that the interrupted ones are compared with, made
 // once.
@@ -117,7 +126,7 @@ TEST_P(Interrupted, RunEndsWithItsSummary) {
     const int status = Wait(pid);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
     EXPECT_EQ(status, 128 + signal);
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, kSecondsToStop);
 
     const std::string text = Read(out);
     ASSERT_FALSE(text.empty());
@@ -208,10 +217,10 @@ TEST_P(Refused, ExitsWithTwoAndAMessage) {
     std::vector<std::string> first = base;
     first.insert(first.end(), {"-o", out, "--checkpoint", checkpoint});
     const pid_t pid = Start(first, Temp("refused-err.txt"));
-    for (int i = 0; i < 2000 && Read(checkpoint).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitForOutput(checkpoint, 1);
     kill(pid, SIGKILL);
     Wait(pid);
+    ASSERT_FALSE(Read(checkpoint).empty()) << "the run was killed before its first checkpoint";
     const std::string damage = GetParam().damage;
     if (damage == "truncate") {
         const std::string text = Read(out);
