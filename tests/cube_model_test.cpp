@@ -1,10 +1,11 @@
+#include "engine/cube_model.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 
 #include "engine/cube_check.h"
-#include "engine/cube_model.h"
 #include "recording_hooks.h"
 
 namespace zanthe {
@@ -14,10 +15,9 @@ using testing::CubeFromRows;
 
 // The first solution from the default start values with U = 58.
 const CubeCells kCube58 = CubeFromRows({
-    52, 34, 31, 13, 42, 19, 47, 22, 23, 57, 7,  43, 13, 20, 45, 52,
-    41, 11, 51, 27, 9,  26, 39, 56, 55, 39, 26, 10, 25, 54, 14, 37,
-    24, 53, 15, 38, 49, 39, 26, 16, 17, 26, 39, 48, 40, 12, 50, 28,
-    13, 32, 33, 52, 30, 46, 18, 36, 35, 8,  58, 29, 52, 44, 21, 13,
+    52, 34, 31, 13, 42, 19, 47, 22, 23, 57, 7,  43, 13, 20, 45, 52, 41, 11, 51, 27, 9,  26,
+    39, 56, 55, 39, 26, 10, 25, 54, 14, 37, 24, 53, 15, 38, 49, 39, 26, 16, 17, 26, 39, 48,
+    40, 12, 50, 28, 13, 32, 33, 52, 30, 46, 18, 36, 35, 8,  58, 29, 52, 44, 21, 13,
 });
 
 TEST(CubeModel, LinesAreTheSeventySixLinesOfTheCube) {
@@ -100,6 +100,54 @@ TEST(CubeModel, CheckNamesTheFault) {
     broken[2] += 1;
     EXPECT_NE(FindCubeFault(broken, 6, 59).find("sums to"), std::string::npos);
     EXPECT_NE(FindCubeFault(kCube58, 7, 59).find("outside"), std::string::npos);
+}
+
+// Cubes that the formulas make from random free cells hold every line and
+// pair, so the check's verdict rests on the repeats among the 52 stored
+// values: it must agree with a plain count of distinct values, both near the
+// classic range (a word of bits finds repeats there) and far from it (all
+// pairs are compared).
+TEST(CubeModel, CheckFindsRepeatedStoredValuesNearAndFarFromTheClassicRange) {
+    std::mt19937 random(11);
+    struct Spread {
+        int low, high;
+        int repeats = 0, distinct = 0;
+    } spreads[] = {{20, 45}, {-300, 300}, {-40000, 40000}};
+    for (Spread& spread : spreads) {
+        std::uniform_int_distribution<int> value(spread.low, spread.high);
+        for (int trial = 0; trial < 3000; ++trial) {
+            CubeCells cells;
+            std::array<std::int32_t, kLevelCount> free{};
+            for (int level = 0; level < kLevelCount; ++level)
+                cells[kLoopCell[level]] = free[level] = value(random);
+            for (const CellFormula& f : kFormulas) {
+                cells[f.cell] = f.constant;
+                for (int level = 0; level < kLevelCount; ++level)
+                    cells[f.cell] += f.CoefficientOfLevel(level) * free[level];
+            }
+            std::set<std::int32_t> stored;
+            for (int k = 1; k <= kCellCount; ++k)
+                if (IsStoredCell(k)) stored.insert(cells[k]);
+            const bool repeated = stored.size() < kStoredCellCount;
+            (repeated ? spread.repeats : spread.distinct) += 1;
+            EXPECT_EQ(FindCubeFault(cells, -2'000'000, 2'000'000),
+                      repeated ? "two stored cells hold the same value" : "")
+                << "free cells from " << spread.low << " to " << spread.high;
+        }
+    }
+    EXPECT_GT(spreads[0].repeats, 100);
+    EXPECT_GT(spreads[1].repeats, 100);
+    EXPECT_GT(spreads[1].distinct, 100);
+    EXPECT_GT(spreads[2].distinct, 100);
+}
+
+TEST(CubeModel, WrittenCubeNeedsItsRepeatedCellsToRepeat) {
+    const CubeCells written = FilledCube(kCube58);
+    EXPECT_EQ(FindWrittenCubeFault(written, 6, 59), "");
+    CubeCells changed = written;
+    changed[42] += 1;
+    EXPECT_EQ(FindWrittenCubeFault(changed, 6, 59), "c42 = 27 does not repeat c22 = 26");
+    EXPECT_EQ(FindCubeFault(changed, 6, 59), "") << "the stored cells alone are still a solution";
 }
 
 // Complement and the reflection (L, R, C) -> (L, 5 - C, 5 - R) turn a
