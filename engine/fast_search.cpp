@@ -148,6 +148,37 @@ struct ValueSets : Sets {
     }
 };
 
+// u / D when D divides u, and a number above 2^32 / D otherwise, without a
+// division: D = m * 2^k with m odd, u times the inverse of m modulo 2^32,
+// rotated right by k. A u that stands for a negative number (above 2^31)
+// gives a number above 2^32 / D either way.
+template <int D>
+constexpr std::uint32_t ExactQuotient(std::uint32_t u) {
+    static_assert(D > 0);
+    constexpr int k = std::countr_zero(static_cast<unsigned>(D));
+    constexpr std::uint32_t m = static_cast<std::uint32_t>(D) >> k;
+    constexpr std::uint32_t inverse = [] {
+        std::uint32_t x = m;  // Newton's step doubles the correct low bits
+        for (int i = 0; i < 5; ++i) x *= 2 - m * x;
+        return x;
+    }();
+    return std::rotr(u * inverse, k);
+}
+
+template <int D>
+constexpr bool ExactQuotientHolds() {
+    for (std::int64_t u = 0; u < 4096; ++u) {
+        const std::uint32_t q = ExactQuotient<D>(static_cast<std::uint32_t>(u));
+        if (u % D == 0 ? q != u / D : q <= 0xFFFF'FFFFu / D) return false;
+        const std::uint32_t negative = ExactQuotient<D>(static_cast<std::uint32_t>(-u - 1));
+        if (negative < 1024) return false;
+    }
+    return true;
+}
+
+static_assert(ExactQuotientHolds<1>() && ExactQuotientHolds<2>() && ExactQuotientHolds<3>() &&
+              ExactQuotientHolds<4>() && ExactQuotientHolds<5>() && ExactQuotientHolds<6>());
+
 // ---------------------------------------------------------------------------
 // How the cells of a level pair up. Every level places its cells in
 // complement pairs: the loop cell with its first dependent, and each further
@@ -294,6 +325,18 @@ struct LoopSegment {
     bool restCounted;                         // the marks of the candidates after `current` are counted
 };
 
+// What the per-candidate order leaves in the dependents of a fast level, not
+// yet written: for each dependent, the candidates of the latest loop that
+// placed it (none: the cell holds its value already) and its part, so that
+// the cell is part + c * (the last of them in loop order). Cells are written
+// from here only before a hook can see them, instead of at every loop.
+template <class Set, int Level>
+struct PendingCells {
+    static constexpr int kCount = static_cast<int>(DependentCount(Level));
+    std::array<Set, kCount> placedBy{};
+    std::array<std::int32_t, kCount> part{};
+};
+
 template <class Sets>
 class FastEnumerator : CandidateLoop {
     using V = ValueSets<Sets>;
@@ -306,6 +349,7 @@ public:
 
     bool Run() {
         RunOuterLevel();
+        WritePendingCells();
         return Finish();
     }
 
@@ -358,6 +402,30 @@ private:
         }
         (std::make_index_sequence<kDependents<Level>.size()>{});
     }
+
+    // The parts of a fast level as its evaluation reads them, one at a time:
+    // given, or the parts the level above fixes plus the term of that
+    // level's candidate v, added only for the dependents an evaluation
+    // reaches (a level-0 loop most often ends after two or three).
+    template <int Level>
+    struct GivenParts {
+        static constexpr int kLevel = Level;
+        const Parts<Level>& parts;
+        template <int J>
+        ZANTHE_INLINE std::int32_t At() const {
+            return parts[J];
+        }
+    };
+    template <int Level>
+    struct PartsWithTerm {
+        static constexpr int kLevel = Level;
+        const Parts<Level>& base;
+        std::int32_t v;
+        template <int J>
+        ZANTHE_INLINE std::int32_t At() const {
+            return base[J] + kDependents<Level>[J].CoefficientOfLevel(Level + 1) * v;
+        }
+    };
 
     // -----------------------------------------------------------------------
     // Levels 7 to 3, and level 0 when its loop holds a complete cube: one
@@ -427,6 +495,7 @@ private:
             if (LoopCellPasses<Level>(v, free)) {
                 PoolEntry(v) = 0;
                 ++marks_;
+                if constexpr (Level == 5 || Level == 4) WritePendingCells();  // the working display shows them
                 if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free, freeValues, 0);
                 PoolEntry(v) = 1;
             }
@@ -468,20 +537,18 @@ private:
         } else if constexpr (D < 0) {
             return SolutionOf<-D>(-rhs);
         } else {
-            const std::int32_t bit = rhs / D - V::kBase;
-            const bool whole =
-                rhs % D == 0 && static_cast<std::uint32_t>(bit) < static_cast<std::uint32_t>(V::kBits);
-            return Set{whole} << (bit & (V::kBits - 1));
+            const std::uint32_t bit = ExactQuotient<D>(static_cast<std::uint32_t>(rhs - D * V::kBase));
+            return Set{bit < V::kBits} << (bit & (V::kBits - 1));
         }
     }
 
     // The opening cell of a pair as part + c * v.
-    template <int Level, int Position>
-    ZANTHE_INLINE static std::int32_t PartOf(const Parts<Level>& parts) {
+    template <int Position, class P>
+    ZANTHE_INLINE static std::int32_t PartOf(const P& parts) {
         if constexpr (Position == kLoopCellPosition)
             return 0;
         else
-            return parts[Position];
+            return parts.template At<Position>();
     }
     template <int Level, int Position>
     static constexpr int CoefficientOf() {
@@ -493,16 +560,17 @@ private:
 
     // The candidates refused at dependent J because two of their own pairs
     // clash.
-    template <int Level, int J, std::size_t E>
-    ZANTHE_INLINE static Set ClashAt(const Parts<Level>& parts) {
+    template <int J, std::size_t E, class P>
+    ZANTHE_INLINE static Set ClashAt(const P& parts) {
+        constexpr int Level = P::kLevel;
         constexpr Clash clash = kClashes<Level>[E];
         if constexpr (clash.refusedAt != J) {
             return 0;
         } else {
             constexpr int ce = CoefficientOf<Level, clash.earlier>();
             constexpr int cl = CoefficientOf<Level, clash.later>();
-            const std::int32_t pe = PartOf<Level, clash.earlier>(parts);
-            const std::int32_t pl = PartOf<Level, clash.later>(parts);
+            const std::int32_t pe = PartOf<clash.earlier>(parts);
+            const std::int32_t pl = PartOf<clash.later>(parts);
             if constexpr (clash.crossed)
                 return SolutionOf<ce + cl>(kComplementSum - pe - pl);
             else
@@ -510,41 +578,44 @@ private:
         }
     }
 
-    template <int Level, int J>
-    ZANTHE_INLINE static Set ClashesAt(const Parts<Level>& parts) {
+    template <int J, class P>
+    ZANTHE_INLINE static Set ClashesAt(const P& parts) {
         return [&]<std::size_t... E>(std::index_sequence<E...>) {
-            return (Set{0} | ... | ClashAt<Level, J, E>(parts));
+            return (Set{0} | ... | ClashAt<J, E>(parts));
         }
-        (std::make_index_sequence<kClashes<Level>.size()>{});
+        (std::make_index_sequence<kClashes<P::kLevel>.size()>{});
     }
 
     // Dependents J, J + 1, ... for the candidates in `reached`, which have
     // placed dependents 0 ... J - 1; returns the marks of all of them. Each
-    // dependent is written as the last candidate in loop order that places
-    // it leaves it.
-    template <int Level, int J>
-    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<Level>& seg, const Parts<Level>& parts,
-                                             const Allowed<Set>& allowed, Set reached, std::uint64_t marks) {
+    // dependent is left pending as the last candidate in loop order that
+    // places it leaves it.
+    template <int J, class P>
+    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<P::kLevel>& seg, const P& parts, const Allowed<Set>& allowed,
+                                             Set reached, std::uint64_t marks) {
+        constexpr int Level = P::kLevel;
         if constexpr (J == kCount<Level>) {
             seg.survivors = reached;
             seg.depth = J + 1;
             return marks;
         } else {
-            constexpr CellFormula f = kDependents<Level>[J];
+            const std::int32_t part = parts.template At<J>();
             if constexpr (kPartners<Level>[J] == kOpensPair)
-                reached &= Takes<Level, J>(parts[J], allowed);
+                reached &= Takes<Level, J>(part, allowed);
             else if constexpr (kPartners<Level>[J] == kLoopCellPosition)
                 reached &= allowed.values;
-            reached &= ~ClashesAt<Level, J>(parts);
+            reached &= ~ClashesAt<J>(parts);
             if (reached == 0) {
                 seg.survivors = 0;
                 seg.depth = J + 1;
                 return marks;
             }
-            seg.reached[J + 1] = reached;
+            if constexpr (Level > 0) seg.reached[J + 1] = reached;  // Settle reads them
+            PendingCells<Set, Level>& pending = PendingOf<Level>();
+            pending.placedBy[J] = reached;
+            pending.part[J] = part;
             marks += static_cast<std::uint64_t>(V::Count(reached));
-            s_.cells[f.cell] = parts[J] + f.CoefficientOfLevel(Level) * V::LastInLoopOrder(reached);
-            return EvaluateFrom<Level, J + 1>(seg, parts, allowed, reached, marks);
+            return EvaluateFrom<J + 1>(seg, parts, allowed, reached, marks);
         }
     }
 
@@ -552,9 +623,9 @@ private:
     // leaves the cells as the per-candidate order would, and returns the
     // marks it makes for them. The loop cell ends at the loop's last value;
     // a dependent that no candidate places keeps its value.
-    template <int Level>
-    ZANTHE_INLINE std::uint64_t Evaluate(Segment<Level>& seg, const Parts<Level>& parts, Set freeValues,
-                                         Set loopValues) {
+    template <class P>
+    ZANTHE_INLINE std::uint64_t Evaluate(Segment<P::kLevel>& seg, const P& parts, Set freeValues, Set loopValues) {
+        constexpr int Level = P::kLevel;
         s_.cells[kLoopCell[Level]] = kLastLoopValue;
         const Set loopFree = freeValues & loopValues;
         seg.reached[0] = loopFree;
@@ -568,13 +639,31 @@ private:
             allowed.even = V::Even(allowed.values);
             allowed.odd = V::Odd(allowed.values);
         }
-        return EvaluateFrom<Level, 0>(seg, parts, allowed, loopFree,
-                                      static_cast<std::uint64_t>(V::Count(loopFree)));
+        return EvaluateFrom<0>(seg, parts, allowed, loopFree, static_cast<std::uint64_t>(V::Count(loopFree)));
     }
 
     template <int Level>
     Segment<Level>*& SegmentOf() {
         return std::get<Level - 1>(segments_);
+    }
+
+    template <int Level>
+    PendingCells<Set, Level>& PendingOf() {
+        return std::get<Level>(pending_);
+    }
+
+    // The pending dependents of the fast levels into the cells, before a
+    // hook sees them or the per-candidate order writes them itself.
+    template <int Level = kFirstFastLevel>
+    void WritePendingCells() {
+        PendingCells<Set, Level>& pending = PendingOf<Level>();
+        for (std::size_t j = 0; j < pending.placedBy.size(); ++j) {
+            if (pending.placedBy[j] == 0) continue;
+            const CellFormula& f = kDependents<Level>[j];
+            s_.cells[f.cell] = pending.part[j] + f.CoefficientOfLevel(Level) * V::LastInLoopOrder(pending.placedBy[j]);
+            pending.placedBy[j] = 0;
+        }
+        if constexpr (Level > 0) WritePendingCells<Level - 1>();
     }
 
     // Levels 2 and 1: the candidates that place all their cells go deeper
@@ -586,7 +675,7 @@ private:
         Segment<Level> seg;
         SegmentOf<Level>() = &seg;
         Set loopValues = inRange_;  // lowBound + 1 ... 65 - (lowBound + 1)
-        marks_ += Evaluate<Level>(seg, parts, freeValues, loopValues);
+        marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
         seg.restCounted = true;
         Set survivors = seg.survivors;
         while (survivors != 0) {
@@ -600,15 +689,14 @@ private:
             }
             (std::make_index_sequence<kCount<Level>>{});
             const std::uint64_t steps = solutionSteps_;
-            const Parts<Level - 1> childParts = WithTerm<Level - 1, Level>(childBase, v);
             if constexpr (Level > 1)
-                RunFastLevel<Level - 1>(free, childParts, freeValues & ~taken);
+                RunFastLevel<Level - 1>(free, WithTerm<Level - 1, Level>(childBase, v), freeValues & ~taken);
             else
-                RunFastLevelZero(free, childParts, freeValues & ~taken);
+                RunFastLevelZero(free, PartsWithTerm<0>{childBase, v}, freeValues & ~taken);
             if (solutionSteps_ != steps) {
                 if (Unwinding<Level>()) return;
                 loopValues &= V::AfterInLoopOrder(v);
-                marks_ += Evaluate<Level>(seg, parts, freeValues, loopValues);
+                marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
                 seg.restCounted = true;
                 survivors = seg.survivors;
             }
@@ -617,15 +705,16 @@ private:
 
     // Level 0: counted and left at once unless one candidate completes a
     // cube; then the loop runs candidate by candidate with the real pool.
-    ZANTHE_INLINE void RunFastLevelZero(FreeCells& free, const Parts<0>& parts, Set freeValues) {
+    ZANTHE_INLINE void RunFastLevelZero(FreeCells& free, const PartsWithTerm<0>& parts, Set freeValues) {
         Segment<0> seg;
-        const std::uint64_t marks = Evaluate<0>(seg, parts, freeValues, inRange_);
+        const std::uint64_t marks = Evaluate(seg, parts, freeValues, inRange_);
         if (seg.survivors == 0) {
             marks_ += marks;
             return;
         }
+        WritePendingCells();
         Settle<kFirstFastLevel>();
-        RunLevel<0>(free, parts, freeValues);
+        RunLevel<0>(free, WithTerm<0, 1>(parts.base, parts.v), freeValues);
         Unsettle<kFirstFastLevel>();
     }
 
@@ -661,6 +750,7 @@ private:
     Set inRange_ = 0;                                  // the values strictly between the limits
     std::uint64_t solutionSteps_ = 0;                  // solution steps run so far
     std::tuple<Segment<1>*, Segment<2>*> segments_{};  // the fast levels' current loops
+    std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>> pending_{};
 };
 
 }  // namespace
