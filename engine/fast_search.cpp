@@ -18,8 +18,6 @@
 // fast loop is tested afresh against the limits the step left.
 #include "engine/fast_search.h"
 
-#include "engine/candidate_loop.h"
-
 #include <cpuid.h>
 #include <immintrin.h>
 
@@ -29,6 +27,8 @@
 #include <cstdint>
 #include <tuple>
 #include <utility>
+
+#include "engine/candidate_loop.h"
 
 // The enumeration below needs popcnt, lzcnt, tzcnt and pext; FastSearchFits
 // asks the processor for them before any of it runs.
@@ -148,36 +148,42 @@ struct ValueSets : Sets {
     }
 };
 
-// u / D when D divides u, and a number above 2^32 / D otherwise, without a
-// division: D = m * 2^k with m odd, u times the inverse of m modulo 2^32,
-// rotated right by k. A u that stands for a negative number (above 2^31)
-// gives a number above 2^32 / D either way.
+// u / D when D divides u, and a number above 2^n / D otherwise (n the
+// width of U), without a division: D = m * 2^k with m odd, u times the
+// inverse of m modulo 2^n, rotated right by k. A u that stands for a
+// negative number (above 2^(n-1)) gives a number above 2^n / D either way.
 template <int D>
-constexpr std::uint32_t ExactQuotient(std::uint32_t u) {
+constexpr int kQuotientShift = std::countr_zero(static_cast<unsigned>(D));
+template <int D, class U>
+constexpr U kQuotientFactor = [] {
+    const U m = static_cast<U>(D >> kQuotientShift<D>);
+    U x = m;  // Newton's step doubles the correct low bits
+    for (int i = 0; i < 6; ++i) x *= 2 - m * x;
+    return x;
+}();
+
+template <int D, class U>
+constexpr U ExactQuotient(U u) {
     static_assert(D > 0);
-    constexpr int k = std::countr_zero(static_cast<unsigned>(D));
-    constexpr std::uint32_t m = static_cast<std::uint32_t>(D) >> k;
-    constexpr std::uint32_t inverse = [] {
-        std::uint32_t x = m;  // Newton's step doubles the correct low bits
-        for (int i = 0; i < 5; ++i) x *= 2 - m * x;
-        return x;
-    }();
-    return std::rotr(u * inverse, k);
+    return std::rotr(static_cast<U>(u * kQuotientFactor<D, U>), kQuotientShift<D>);
 }
 
-template <int D>
+template <int D, class U>
 constexpr bool ExactQuotientHolds() {
     for (std::int64_t u = 0; u < 4096; ++u) {
-        const std::uint32_t q = ExactQuotient<D>(static_cast<std::uint32_t>(u));
-        if (u % D == 0 ? q != u / D : q <= 0xFFFF'FFFFu / D) return false;
-        const std::uint32_t negative = ExactQuotient<D>(static_cast<std::uint32_t>(-u - 1));
-        if (negative < 1024) return false;
+        const U q = ExactQuotient<D>(static_cast<U>(u));
+        if (u % D == 0 ? q != static_cast<U>(u / D) : q <= static_cast<U>(~U{0}) / D) return false;
+        if (ExactQuotient<D>(static_cast<U>(-u - 1)) < 1024) return false;
     }
     return true;
 }
 
-static_assert(ExactQuotientHolds<1>() && ExactQuotientHolds<2>() && ExactQuotientHolds<3>() &&
-              ExactQuotientHolds<4>() && ExactQuotientHolds<5>() && ExactQuotientHolds<6>());
+template <class U>
+constexpr bool ExactQuotientsHold() {
+    return ExactQuotientHolds<1, U>() && ExactQuotientHolds<2, U>() && ExactQuotientHolds<3, U>() &&
+           ExactQuotientHolds<4, U>() && ExactQuotientHolds<5, U>() && ExactQuotientHolds<6, U>();
+}
+static_assert(ExactQuotientsHold<std::uint32_t>() && ExactQuotientsHold<std::uint64_t>());
 
 // ---------------------------------------------------------------------------
 // How the cells of a level pair up. Every level places its cells in
@@ -337,19 +343,39 @@ struct PendingCells {
     std::array<std::int32_t, kCount> part{};
 };
 
+// Level 0 in lanes: for each dependent, the sets of the eight loops of the
+// latest group of loops that placed it (the last loop with a set that is
+// not empty placed it last) and their parts.
+constexpr int kLanes = 8;
+struct PendingLanes {
+    static constexpr int kCount = static_cast<int>(DependentCount(0));
+    alignas(64) std::uint64_t placedBy[kCount][kLanes] = {};
+    alignas(64) std::int64_t part[kCount][kLanes] = {};
+    int depth = 0;  // dependents from here on hold nothing
+};
+
+// The functions that use AVX-512: F for the lanes, DQ for a product of
+// 64-bit lanes and VPOPCNTDQ for their popcounts.
+#define ZANTHE_LANES gnu::target("popcnt,lzcnt,bmi,bmi2,avx512f,avx512dq,avx512vpopcntdq")
+
 template <class Sets>
 class FastEnumerator : CandidateLoop {
     using V = ValueSets<Sets>;
     using Set = typename V::Set;
     template <int Level>
     using Segment = LoopSegment<Set, Level>;
+    // Level 0 runs in lanes only with one-word sets.
+    static constexpr bool kHasLanes = std::is_same_v<Sets, NarrowSets>;
 
 public:
-    FastEnumerator(SearchState& state, SearchHooks& hooks) : CandidateLoop(state, hooks) { RefreshInRange(); }
+    FastEnumerator(SearchState& state, SearchHooks& hooks, bool lanes)
+        : CandidateLoop(state, hooks), lanes_(kHasLanes && lanes) {
+        RefreshInRange();
+    }
 
     bool Run() {
         RunOuterLevel();
-        WritePendingCells();
+        CatchUp();
         return Finish();
     }
 
@@ -495,7 +521,7 @@ private:
             if (LoopCellPasses<Level>(v, free)) {
                 PoolEntry(v) = 0;
                 ++marks_;
-                if constexpr (Level == 5 || Level == 4) WritePendingCells();  // the working display shows them
+                if constexpr (Level == 5 || Level == 4) CatchUp();  // the working display shows them
                 if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free, freeValues, 0);
                 PoolEntry(v) = 1;
             }
@@ -591,8 +617,8 @@ private:
     // dependent is left pending as the last candidate in loop order that
     // places it leaves it.
     template <int J, class P>
-    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<P::kLevel>& seg, const P& parts, const Allowed<Set>& allowed,
-                                             Set reached, std::uint64_t marks) {
+    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<P::kLevel>& seg, const P& parts,
+                                             const Allowed<Set>& allowed, Set reached, std::uint64_t marks) {
         constexpr int Level = P::kLevel;
         if constexpr (J == kCount<Level>) {
             seg.survivors = reached;
@@ -624,7 +650,8 @@ private:
     // marks it makes for them. The loop cell ends at the loop's last value;
     // a dependent that no candidate places keeps its value.
     template <class P>
-    ZANTHE_INLINE std::uint64_t Evaluate(Segment<P::kLevel>& seg, const P& parts, Set freeValues, Set loopValues) {
+    ZANTHE_INLINE std::uint64_t Evaluate(Segment<P::kLevel>& seg, const P& parts, Set freeValues,
+                                         Set loopValues) {
         constexpr int Level = P::kLevel;
         s_.cells[kLoopCell[Level]] = kLastLoopValue;
         const Set loopFree = freeValues & loopValues;
@@ -652,18 +679,42 @@ private:
         return std::get<Level>(pending_);
     }
 
-    // The pending dependents of the fast levels into the cells, before a
-    // hook sees them or the per-candidate order writes them itself.
+    // The pending dependents of the fast levels into the cells, and the
+    // marks of the lanes into the count, before a hook sees them or the
+    // per-candidate order writes them itself.
     template <int Level = kFirstFastLevel>
-    void WritePendingCells() {
+    void CatchUp() {
         PendingCells<Set, Level>& pending = PendingOf<Level>();
         for (std::size_t j = 0; j < pending.placedBy.size(); ++j) {
             if (pending.placedBy[j] == 0) continue;
             const CellFormula& f = kDependents<Level>[j];
-            s_.cells[f.cell] = pending.part[j] + f.CoefficientOfLevel(Level) * V::LastInLoopOrder(pending.placedBy[j]);
+            s_.cells[f.cell] =
+                pending.part[j] + f.CoefficientOfLevel(Level) * V::LastInLoopOrder(pending.placedBy[j]);
             pending.placedBy[j] = 0;
         }
-        if constexpr (Level > 0) WritePendingCells<Level - 1>();
+        if constexpr (Level > 0) {
+            CatchUp<Level - 1>();
+        } else {
+            // The lanes are newer than the level's own pending cells: before
+            // level 0 runs one loop by itself, the lanes are written.
+            for (int j = 0; j < pendingLanes_.depth; ++j) {
+                for (int i = kLanes - 1; i >= 0; --i) {
+                    const std::uint64_t placedBy = pendingLanes_.placedBy[j][i];
+                    if (placedBy == 0) continue;
+                    const CellFormula& f = kDependents<0>[j];
+                    s_.cells[f.cell] =
+                        static_cast<std::int32_t>(pendingLanes_.part[j][i]) +
+                        f.CoefficientOfLevel(0) * V::LastInLoopOrder(static_cast<Set>(placedBy));
+                    break;
+                }
+                std::fill(std::begin(pendingLanes_.placedBy[j]), std::end(pendingLanes_.placedBy[j]), 0);
+            }
+            pendingLanes_.depth = 0;
+            for (std::uint64_t& m : laneMarks_) {
+                marks_ += m;
+                m = 0;
+            }
+        }
     }
 
     // Levels 2 and 1: the candidates that place all their cells go deeper
@@ -679,15 +730,15 @@ private:
         seg.restCounted = true;
         Set survivors = seg.survivors;
         while (survivors != 0) {
+            if constexpr (Level == 1 && kHasLanes) {
+                if (lanes_ && LevelZeroInLanes(parts, childBase, survivors, freeValues)) continue;
+            }
             const std::int32_t v = V::FirstInLoopOrder(survivors);
             survivors &= ~V::Bit(v);
             free[Level] = v;
             seg.current = v;
             seg.values = WithTerm<Level, Level>(parts, v);
-            const Set taken = [&]<std::size_t... J>(std::index_sequence<J...>) {
-                return (V::Bit(v) | ... | V::Bit(seg.values[J]));
-            }
-            (std::make_index_sequence<kCount<Level>>{});
+            const Set taken = TakenBy<Level>(v, seg.values);
             const std::uint64_t steps = solutionSteps_;
             if constexpr (Level > 1)
                 RunFastLevel<Level - 1>(free, WithTerm<Level - 1, Level>(childBase, v), freeValues & ~taken);
@@ -703,6 +754,210 @@ private:
         }
     }
 
+    // The values a candidate v of the level and its dependents hold.
+    template <int Level>
+    ZANTHE_INLINE static Set TakenBy(std::int32_t v, const Parts<Level>& values) {
+        return [&]<std::size_t... J>(std::index_sequence<J...>) {
+            return (V::Bit(v) | ... | V::Bit(values[J]));
+        }
+        (std::make_index_sequence<kCount<Level>>{});
+    }
+
+    // -----------------------------------------------------------------------
+    // Level 0 for eight candidates of level 1 at once, one loop in each
+    // 64-bit lane of an AVX-512 register, with the same steps as Evaluate.
+
+    using Lanes = __m512i;
+
+    // The next eight survivors of level 1 (or fewer: the other lanes hold
+    // no free value) run level 0 in lanes. False, with nothing changed,
+    // when one of them completes a cube: that loop must run by itself.
+    [[ZANTHE_LANES, gnu::noinline]] bool LevelZeroInLanes(const Parts<1>& parts, const Parts<0>& childBase,
+                                                          Set& survivors, Set freeValues) {
+        std::int64_t v[kLanes];
+        Set rest = survivors;
+        for (std::int64_t& value : v) {
+            value = V::FirstInLoopOrder(rest);  // 65 once rest is empty
+            rest &= ~(Set{1} << ((value - V::kBase) & (V::kBits - 1)));
+        }
+        const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
+        const Lanes taken = [&]<std::size_t... J>(std::index_sequence<J...>) {
+            return (LaneBit(candidates) | ... |
+                    LaneBit(_mm512_set1_epi64(parts[J]) +
+                            candidates * _mm512_set1_epi64(kDependents<1>[J].CoefficientOfLevel(1))));
+        }
+        (std::make_index_sequence<kCount<1>>{});
+        const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
+        const Lanes values = _mm512_maskz_mov_epi64(
+            used, _mm512_set1_epi64(static_cast<long long>(freeValues & inRange_)) & ~taken);
+        const LaneAllowed allowed{values, EvenLanes(values), EvenLanes(_mm512_srli_epi64(values, 1))};
+        Lanes marks = _mm512_popcnt_epi64(values);
+        if (!EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks)) {
+            CatchUp();
+            return false;
+        }
+        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) + marks);
+        s_.cells[kLoopCell[0]] = kLastLoopValue;
+        survivors = rest;
+        return true;
+    }
+
+    // Bit v - kBase in each lane; none when that is not a bit of the set.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneBit(Lanes v) {
+        return _mm512_sllv_epi64(_mm512_set1_epi64(1), v - _mm512_set1_epi64(V::kBase));
+    }
+
+    struct LaneAllowed {
+        Lanes values;
+        Lanes even;
+        Lanes odd;
+    };
+
+    // The parts of level 0's dependents for the eight candidates v of level 1.
+    struct LaneParts {
+        const Parts<0>& base;
+        Lanes v;
+        template <int J>
+        [[ZANTHE_LANES]] ZANTHE_INLINE Lanes At() const {
+            constexpr int a = kDependents<0>[J].CoefficientOfLevel(1);
+            const Lanes b = _mm512_set1_epi64(base[J]);
+            if constexpr (a == 0)
+                return b;
+            else if constexpr (a == 1)
+                return _mm512_add_epi64(b, v);
+            else if constexpr (a == -1)
+                return _mm512_sub_epi64(b, v);
+            else
+                return _mm512_add_epi64(b, _mm512_mullo_epi64(v, _mm512_set1_epi64(a)));
+        }
+    };
+
+    // ShiftDown in each lane: a count of 64 or more shifts every bit out,
+    // so one of the two shifts is empty unless the count is 0.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes ShiftLanes(Lanes set, Lanes s) {
+        return _mm512_srlv_epi64(set, s) |
+               _mm512_sllv_epi64(set, _mm512_sub_epi64(_mm512_setzero_si512(), s));
+    }
+
+    // Bit i: bit 2i of each lane, as NarrowSets::Even: each step halves the
+    // gaps between the bits kept.
+    template <unsigned Shift, std::uint64_t Keep>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes Gather(Lanes x) {
+        return (x | _mm512_srli_epi64(x, Shift)) & _mm512_set1_epi64(static_cast<long long>(Keep));
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes EvenLanes(Lanes x) {
+        x &= _mm512_set1_epi64(static_cast<long long>(kEvenBits));
+        x = Gather<1, 0x3333'3333'3333'3333>(x);
+        x = Gather<2, 0x0F0F'0F0F'0F0F'0F0F>(x);
+        x = Gather<4, 0x00FF'00FF'00FF'00FF>(x);
+        x = Gather<8, 0x0000'FFFF'0000'FFFF>(x);
+        return Gather<16, 0x0000'0000'FFFF'FFFF>(x);
+    }
+
+    template <int J>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneTakes(Lanes part, const LaneAllowed& allowed) {
+        constexpr int c = kDependents<0>[J].CoefficientOfLevel(0);
+        const Lanes q = c < 0 ? _mm512_sub_epi64(_mm512_set1_epi64(kComplementSum), part) : part;
+        if constexpr (c == 1 || c == -1) {
+            return ShiftLanes(allowed.values, q);
+        } else {
+            const Lanes t = _mm512_add_epi64(q, _mm512_set1_epi64(V::kBase));
+            const __mmask8 odd = _mm512_test_epi64_mask(t, _mm512_set1_epi64(1));
+            return ShiftLanes(_mm512_mask_blend_epi64(odd, allowed.even, allowed.odd),
+                              _mm512_srai_epi64(t, 1));
+        }
+    }
+
+    // SolutionOf in each lane: the quotient as a bit count, which shifts
+    // the bit out when it is not a loop value.
+    template <int D>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneSolutionOf(Lanes rhs) {
+        if constexpr (D == 0) {
+            return _mm512_movm_epi64(_mm512_cmpeq_epi64_mask(rhs, _mm512_setzero_si512()));
+        } else if constexpr (D < 0) {
+            return LaneSolutionOf<-D>(_mm512_sub_epi64(_mm512_setzero_si512(), rhs));
+        } else {
+            Lanes u = _mm512_sub_epi64(rhs, _mm512_set1_epi64(D * V::kBase));
+            constexpr std::uint64_t factor = kQuotientFactor<D, std::uint64_t>;
+            if constexpr (factor != 1)
+                u = _mm512_mullo_epi64(u, _mm512_set1_epi64(static_cast<long long>(factor)));
+            if constexpr (kQuotientShift<D> != 0) u = _mm512_ror_epi64(u, kQuotientShift<D>);
+            return _mm512_sllv_epi64(_mm512_set1_epi64(1), u);
+        }
+    }
+
+    template <int Position>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LanePartOf(const LaneParts& parts) {
+        if constexpr (Position == kLoopCellPosition)
+            return _mm512_setzero_si512();
+        else
+            return parts.template At<Position>();
+    }
+
+    template <int J, std::size_t E>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneClashAt(const LaneParts& parts) {
+        constexpr Clash clash = kClashes<0>[E];
+        if constexpr (clash.refusedAt != J) {
+            return _mm512_setzero_si512();
+        } else {
+            constexpr int ce = CoefficientOf<0, clash.earlier>();
+            constexpr int cl = CoefficientOf<0, clash.later>();
+            const Lanes pe = LanePartOf<clash.earlier>(parts);
+            const Lanes pl = LanePartOf<clash.later>(parts);
+            if constexpr (clash.crossed)
+                return LaneSolutionOf<ce + cl>(
+                    _mm512_sub_epi64(_mm512_sub_epi64(_mm512_set1_epi64(kComplementSum), pe), pl));
+            else
+                return LaneSolutionOf<cl - ce>(_mm512_sub_epi64(pe, pl));
+        }
+    }
+
+    template <int J>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneClashesAt(const LaneParts& parts) {
+        return [&]<std::size_t... E>(std::index_sequence<E...>) {
+            return (_mm512_setzero_si512() | ... | LaneClashAt<J, E>(parts));
+        }
+        (std::make_index_sequence<kClashes<0>.size()>{});
+    }
+
+    // EvaluateFrom in lanes; false when a lane places every cell. The
+    // dependents the lanes reach become pending only when none of them
+    // completes a cube, which shows at the last dependent.
+    template <int J, class... Reached>
+    [[ZANTHE_LANES]] ZANTHE_INLINE bool EvaluateLanesFrom(const LaneParts& parts, const LaneAllowed& allowed,
+                                                          Lanes reached, Lanes& marks, Reached... earlier) {
+        if constexpr (J == kCount<0>) {
+            return false;
+        } else {
+            const Lanes part = parts.template At<J>();
+            if constexpr (kPartners<0>[J] == kOpensPair)
+                reached &= LaneTakes<J>(part, allowed);
+            else if constexpr (kPartners<0>[J] == kLoopCellPosition)
+                reached &= allowed.values;
+            reached &= ~LaneClashesAt<J>(parts);
+            if (_mm512_test_epi64_mask(reached, reached) == 0) {
+                Pend(earlier...);
+                pendingLanes_.depth = std::max(pendingLanes_.depth, J);
+                return true;
+            }
+            marks += _mm512_popcnt_epi64(reached);
+            return EvaluateLanesFrom<J + 1>(parts, allowed, reached, marks, earlier..., reached, part);
+        }
+    }
+
+    // Pairs of the candidates that placed a dependent and its part, for
+    // dependents 0, 1, ...
+    template <class... Rest>
+    [[ZANTHE_LANES]] ZANTHE_INLINE void Pend(Rest... rest) {
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            const Lanes pairs[] = {rest..., _mm512_setzero_si512()};
+            ((_mm512_store_si512(pendingLanes_.placedBy[I], pairs[2 * I]),
+              _mm512_store_si512(pendingLanes_.part[I], pairs[2 * I + 1])),
+             ...);
+        }
+        (std::make_index_sequence<sizeof...(Rest) / 2>{});
+    }
+
     // Level 0: counted and left at once unless one candidate completes a
     // cube; then the loop runs candidate by candidate with the real pool.
     ZANTHE_INLINE void RunFastLevelZero(FreeCells& free, const PartsWithTerm<0>& parts, Set freeValues) {
@@ -712,7 +967,7 @@ private:
             marks_ += marks;
             return;
         }
-        WritePendingCells();
+        CatchUp();
         Settle<kFirstFastLevel>();
         RunLevel<0>(free, WithTerm<0, 1>(parts.base, parts.v), freeValues);
         Unsettle<kFirstFastLevel>();
@@ -751,6 +1006,9 @@ private:
     std::uint64_t solutionSteps_ = 0;                  // solution steps run so far
     std::tuple<Segment<1>*, Segment<2>*> segments_{};  // the fast levels' current loops
     std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>> pending_{};
+    PendingLanes pendingLanes_;
+    alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
+    const bool lanes_;                                  // level 0 runs in AVX-512 lanes
 };
 
 }  // namespace
@@ -774,6 +1032,20 @@ bool ProcessorHasBitInstructions() {
     return popcnt && lzcnt && (b & bit_BMI) != 0 && (b & bit_BMI2) != 0;
 }
 
+// AVX-512 F, DQ and VPOPCNTDQ from cpuid, and the operating system saving
+// the vector and mask registers (XCR0: SSE, AVX, opmask and both halves of
+// the ZMM registers).
+bool ProcessorHasLaneInstructions() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_OSXSAVE) == 0) return false;
+    unsigned xcr0 = 0, xcr0High = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+    constexpr unsigned kZmmState = 0xE6;
+    if ((xcr0 & kZmmState) != kZmmState) return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & bit_AVX512F) != 0 && (b & bit_AVX512DQ) != 0 && (c & bit_AVX512VPOPCNTDQ) != 0;
+}
+
 }  // namespace
 
 bool FastSearchFits(const SearchState& state) {
@@ -783,12 +1055,23 @@ bool FastSearchFits(const SearchState& state) {
            state.valuePool.Last() <= WideSets::kBase + WideSets::kBits;
 }
 
+bool FastVariantRuns(FastVariant variant) {
+    static const bool lanes = ProcessorHasBitInstructions() && ProcessorHasLaneInstructions();
+    return variant == FastVariant::kWords || lanes;
+}
+
 bool RunFastSearch(SearchState& state, SearchHooks& hooks) {
+    return RunFastSearchWith(
+        state, hooks, FastVariantRuns(FastVariant::kLanes) ? FastVariant::kLanes : FastVariant::kWords);
+}
+
+bool RunFastSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant) {
     if (!FastSearchFits(state)) return RunSearch(state, hooks);
+    const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
     if (state.valuePool.First() >= NarrowSets::kBase - 1 &&
         state.valuePool.Last() <= NarrowSets::kBase + NarrowSets::kBits)
-        return FastEnumerator<NarrowSets>(state, hooks).Run();
-    return FastEnumerator<WideSets>(state, hooks).Run();
+        return FastEnumerator<NarrowSets>(state, hooks, lanes).Run();
+    return FastEnumerator<WideSets>(state, hooks, false).Run();
 }
 
 }  // namespace zanthe
