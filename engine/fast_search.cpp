@@ -791,12 +791,7 @@ private:
             rest &= ~(Set{1} << ((value - V::kBase) & (V::kBits - 1)));
         }
         const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
-        const Lanes taken = [&]<std::size_t... J>(std::index_sequence<J...>) {
-            return (LaneBit(candidates) | ... |
-                    LaneBit(_mm512_set1_epi64(parts[J]) +
-                            candidates * _mm512_set1_epi64(kDependents<1>[J].CoefficientOfLevel(1))));
-        }
-        (std::make_index_sequence<kCount<1>>{});
+        const Lanes taken = TakenInLanes(parts, candidates, std::make_index_sequence<kCount<1>>{});
         const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
         const Lanes values = _mm512_maskz_mov_epi64(
             used, _mm512_set1_epi64(static_cast<long long>(freeValues & inRange_)) & ~taken);
@@ -810,6 +805,15 @@ private:
         s_.cells[kLoopCell[0]] = kLastLoopValue;
         survivors = rest;
         return true;
+    }
+
+    // TakenBy<1> in lanes.
+    template <std::size_t... J>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes TakenInLanes(const Parts<1>& parts, Lanes candidates,
+                                                             std::index_sequence<J...>) {
+        return (LaneBit(candidates) | ... |
+                LaneBit(_mm512_set1_epi64(parts[J]) +
+                        candidates * _mm512_set1_epi64(kDependents<1>[J].CoefficientOfLevel(1))));
     }
 
     // Bit v - kBase in each lane; none when that is not a bit of the set.
@@ -922,12 +926,10 @@ private:
         }
     }
 
-    template <int J>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneClashesAt(const LaneParts& parts) {
-        return [&]<std::size_t... E>(std::index_sequence<E...>) {
-            return (_mm512_setzero_si512() | ... | LaneClashAt<J, E>(parts));
-        }
-        (std::make_index_sequence<kClashes<0>.size()>{});
+    template <int J, std::size_t... E>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneClashesAt(const LaneParts& parts,
+                                                              std::index_sequence<E...>) {
+        return (_mm512_setzero_si512() | ... | LaneClashAt<J, E>(parts));
     }
 
     // EvaluateFrom in lanes; false when a lane places every cell. The
@@ -944,9 +946,9 @@ private:
                 reached &= LaneTakes<J>(part, allowed);
             else if constexpr (kPartners<0>[J] == kLoopCellPosition)
                 reached &= allowed.values;
-            reached &= ~LaneClashesAt<J>(parts);
+            reached &= ~LaneClashesAt<J>(parts, std::make_index_sequence<kClashes<0>.size()>{});
             if (_mm512_test_epi64_mask(reached, reached) == 0) {
-                Pend(earlier...);
+                Pend(std::make_index_sequence<sizeof...(Reached) / 2>{}, earlier...);
                 pendingLanes_.depth = std::max(pendingLanes_.depth, J);
                 return true;
             }
@@ -957,15 +959,12 @@ private:
 
     // Pairs of the candidates that placed a dependent and its part, for
     // dependents 0, 1, ...
-    template <class... Rest>
-    [[ZANTHE_LANES]] ZANTHE_INLINE void Pend(Rest... rest) {
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-            [[maybe_unused]] const Lanes pairs[] = {rest..., _mm512_setzero_si512()};
-            ((_mm512_store_si512(pendingLanes_.placedBy[I], pairs[2 * I]),
-              _mm512_store_si512(pendingLanes_.part[I], pairs[2 * I + 1])),
-             ...);
-        }
-        (std::make_index_sequence<sizeof...(Rest) / 2>{});
+    template <std::size_t... I, class... Rest>
+    [[ZANTHE_LANES]] ZANTHE_INLINE void Pend(std::index_sequence<I...>, Rest... rest) {
+        [[maybe_unused]] const Lanes pairs[] = {rest..., _mm512_setzero_si512()};
+        ((_mm512_store_si512(pendingLanes_.placedBy[I], pairs[2 * I]),
+          _mm512_store_si512(pendingLanes_.part[I], pairs[2 * I + 1])),
+         ...);
     }
 
     // Level 0: counted and left at once unless one candidate completes a
