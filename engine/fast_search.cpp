@@ -368,7 +368,9 @@ struct PendingLanes {
 // 64-bit lanes and VPOPCNTDQ for their popcounts.
 #define ZANTHE_LANES gnu::target("popcnt,lzcnt,bmi,bmi2,avx512f,avx512dq,avx512vpopcntdq")
 
-template <class Sets>
+// Profiled: the enumeration also counts loops and candidates per level and
+// keeps the level whose own work runs in the profile (see LevelProfile).
+template <class Sets, bool Profiled = false>
 class FastEnumerator : CandidateLoop {
     using V = ValueSets<Sets>;
     using Set = typename V::Set;
@@ -378,8 +380,8 @@ class FastEnumerator : CandidateLoop {
     static constexpr bool kHasLanes = std::is_same_v<Sets, NarrowSets>;
 
 public:
-    FastEnumerator(SearchState& state, SearchHooks& hooks, bool lanes)
-        : CandidateLoop(state, hooks), lanes_(kHasLanes && lanes) {
+    FastEnumerator(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile = nullptr)
+        : CandidateLoop(state, hooks), lanes_(kHasLanes && lanes), profile_(profile) {
         RefreshInRange();
     }
 
@@ -390,6 +392,18 @@ public:
     }
 
 private:
+    // The profile: the level's own work runs from here on; loops of the
+    // level with `candidates` free values of their loop cell in all.
+    ZANTHE_INLINE void Working(int level) {
+        if constexpr (Profiled) profile_->level.store(level, std::memory_order_relaxed);
+    }
+    ZANTHE_INLINE void CountLoops(int level, std::uint64_t loops, std::uint64_t candidates) {
+        if constexpr (Profiled) {
+            profile_->loops[level] += loops;
+            profile_->candidates[level] += candidates;
+        }
+    }
+
     template <int Level>
     static constexpr auto kDependents = DependentsOf<Level>();
     template <int Level>
@@ -494,8 +508,10 @@ private:
     ZANTHE_INLINE void Descend(FreeCells& free, Set freeValues) {
         if constexpr (Level > kFirstFastLevel + 1) {
             RunLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
+            Working(Level);
         } else if constexpr (Level == kFirstFastLevel + 1) {
             RunFastLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
+            Working(Level);
         } else {
             static_assert(Level == 0);
             ++solutionSteps_;
@@ -508,11 +524,14 @@ private:
         constexpr int kLevel = kOuterLevel;
         FreeCells free{};
         std::int32_t v = FirstValue<kLevel>();
+        Working(kLevel);
+        CountLoops(kLevel, 1, 0);
         for (;;) {
             s_.cells[kLoopCell[kLevel]] = v;
             free[kLevel] = v;
             PoolEntry(v) = 0;
             ++marks_;
+            CountLoops(kLevel, 0, 1);
             PlaceFrom<kLevel, 0>(PartsAbove<kLevel, kLevel>(free), free, ~Set{0}, 0);
             PoolEntry(v) = 1;
 
@@ -525,12 +544,18 @@ private:
     void RunLevel(FreeCells free, const Parts<Level>& part, Set freeValues) {
         std::int32_t v = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
+        // Level 0 runs here only as a second pass over a loop already counted.
+        if constexpr (Level > 0) {
+            Working(Level);
+            CountLoops(Level, 1, 0);
+        }
         for (;;) {
             s_.cells[kLoopCell[Level]] = v;
             free[Level] = v;
             if (LoopCellPasses<Level>(v, free)) {
                 PoolEntry(v) = 0;
                 ++marks_;
+                if constexpr (Level > 0) CountLoops(Level, 0, 1);
                 if constexpr (Level == 5 || Level == 4) CatchUp();  // the working display shows them
                 if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free, freeValues, 0);
                 PoolEntry(v) = 1;
@@ -665,6 +690,7 @@ private:
         constexpr int Level = P::kLevel;
         s_.cells[kLoopCell[Level]] = kLastLoopValue;
         const Set loopFree = freeValues & loopValues;
+        CountLoops(Level, 1, static_cast<std::uint64_t>(V::Count(loopFree)));
         seg.reached[0] = loopFree;
         if (loopFree == 0) {
             seg.survivors = 0;
@@ -732,6 +758,7 @@ private:
     // limits: the rest of the loop is then tested afresh.
     template <int Level>
     void RunFastLevel(FreeCells& free, const Parts<Level>& parts, Set freeValues) {
+        Working(Level);
         const Parts<Level - 1> childBase = PartsAbove<Level - 1, Level>(free);
         Segment<Level> seg;
         SegmentOf<Level>() = &seg;
@@ -754,6 +781,7 @@ private:
                 RunFastLevel<Level - 1>(free, WithTerm<Level - 1, Level>(childBase, v), freeValues & ~taken);
             else
                 RunFastLevelZero(free, PartsWithTerm<0>{childBase, v}, freeValues & ~taken);
+            Working(Level);
             if (solutionSteps_ != steps) {
                 if (Unwinding<Level>()) return;
                 loopValues &= V::AfterInLoopOrder(v);
@@ -784,6 +812,7 @@ private:
     // when one of them completes a cube: that loop must run by itself.
     [[ZANTHE_LANES, gnu::noinline]] bool LevelZeroInLanes(const Parts<1>& parts, const Parts<0>& childBase,
                                                           Set& survivors, Set freeValues) {
+        Working(0);
         std::int64_t v[kLanes];
         Set rest = survivors;
         for (std::int64_t& value : v) {
@@ -797,10 +826,15 @@ private:
             used, _mm512_set1_epi64(static_cast<long long>(freeValues & inRange_)) & ~taken);
         const LaneAllowed allowed{values, EvenLanes(values), EvenLanes(_mm512_srli_epi64(values, 1))};
         Lanes marks = _mm512_popcnt_epi64(values);
-        if (!EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks)) {
+        const std::uint64_t candidateCount =
+            Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(marks)) : 0;
+        const bool done = EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks);
+        Working(1);
+        if (!done) {
             CatchUp();
             return false;
         }
+        CountLoops(0, static_cast<std::uint64_t>(std::min(V::Count(survivors), kLanes)), candidateCount);
         _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) + marks);
         s_.cells[kLoopCell[0]] = kLastLoopValue;
         survivors = rest;
@@ -971,6 +1005,7 @@ private:
     // cube; then the loop runs candidate by candidate with the real pool.
     ZANTHE_INLINE void RunFastLevelZero(FreeCells& free, const PartsWithTerm<0>& parts, Set freeValues) {
         Segment<0> seg;
+        Working(0);
         const std::uint64_t marks = Evaluate(seg, parts, freeValues, inRange_);
         if (seg.survivors == 0) {
             marks_ += marks;
@@ -1018,6 +1053,7 @@ private:
     PendingLanes pendingLanes_;
     alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
     const bool lanes_;                                  // level 0 runs in AVX-512 lanes
+    LevelProfile* const profile_;
 };
 
 }  // namespace
@@ -1072,6 +1108,17 @@ bool FastVariantRuns(FastVariant variant) {
 bool RunFastSearch(SearchState& state, SearchHooks& hooks) {
     return RunFastSearchWith(
         state, hooks, FastVariantRuns(FastVariant::kLanes) ? FastVariant::kLanes : FastVariant::kWords);
+}
+
+bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
+                           LevelProfile& profile) {
+    if (!FastSearchFits(state) || state.valuePool.First() < NarrowSets::kBase - 1 ||
+        state.valuePool.Last() > NarrowSets::kBase + NarrowSets::kBits)
+        return RunFastSearchWith(state, hooks, variant);
+    const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
+    const bool exhausted = FastEnumerator<NarrowSets, true>(state, hooks, lanes, &profile).Run();
+    profile.level.store(kLevelCount, std::memory_order_relaxed);
+    return exhausted;
 }
 
 bool RunFastSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant) {

@@ -3,6 +3,10 @@
 // machine words.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+
 #include "engine/search.h"
 
 namespace zanthe {
@@ -34,5 +38,21 @@ bool RunFastSearch(SearchState& state, SearchHooks& hooks);
 // The same with the variant chosen; kLanes runs as kWords on a processor
 // without AVX-512.
 bool RunFastSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant);
+
+// Where a run's time goes, level by level (indexed by level, 7 for c04 to 0
+// for c44), for the benchmark.
+struct LevelProfile {
+    std::array<std::uint64_t, kLevelCount> loops{};       // loops the level ran (lanes count one each)
+    std::array<std::uint64_t, kLevelCount> candidates{};  // free values the loops tried in their loop cell
+    // The level whose own work runs now (kLevelCount before and after the
+    // run), for a sampling timer to read; a level's own work leaves out
+    // the levels below it.
+    std::atomic<int> level{kLevelCount};
+};
+
+// RunFastSearchWith, counting into `profile`, for upper bounds up to 64 (a
+// larger one runs unprofiled). A little slower than the plain run.
+bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
+                           LevelProfile& profile);
 
 }  // namespace zanthe
