@@ -57,15 +57,15 @@ void PrintLevelProfile(const char* name, int repeats, Run run) {
 
     std::uint64_t total = 0;
     for (int level = 0; level < kLevelCount; ++level) total += detail::samples[level].load();
-    std::printf(
-        "%-13s profile of the fast engine, %llu samples: level  cell  time    loops            candidates\n",
-        name, static_cast<unsigned long long>(total));
+    std::printf("%-13s fast engine by level, %llu samples (a level's own work, without the levels below)\n",
+                name, static_cast<unsigned long long>(total));
+    std::printf("%-13s   level  cell  time     loops        candidates\n", name);
     for (int level = kOuterLevel; level >= 0; --level) {
         const double share = total == 0 ? 0
                                         : 100.0 * static_cast<double>(detail::samples[level].load()) /
                                               static_cast<double>(total);
-        std::printf("%-13s %*s%d      c%02d  %5.1f %%  %-16llu %llu\n", name, 38, "", level, kLoopCell[level],
-                    share, static_cast<unsigned long long>(profile.loops[level]),
+        std::printf("%-13s   %d      c%02d   %5.1f %%  %-12llu %llu\n", name, level, kLoopCell[level], share,
+                    static_cast<unsigned long long>(profile.loops[level]),
                     static_cast<unsigned long long>(profile.candidates[level]));
     }
     std::fflush(stdout);
