@@ -1,21 +1,25 @@
-// The fast enumeration. Levels 7 to 3 run as in RunSearch, one candidate
-// after another. At levels 2, 1 and 0 the outer cells are fixed for a whole
-// loop, and each dependent is part + c * v with c = -2, -1, 1 or 2 for the
-// loop value v; so the loop values whose dependent is free and within the
-// limits come from the set of free values by one shift (and, for c = +-2,
-// by taking every second bit). ANDed in the order of placing, these sets
-// give, for each dependent, the candidates that place it; their popcounts
-// are the marks the per-candidate order makes, and the last of each set in
-// loop order gives the value that order leaves in the cell. A candidate
-// whose own cells repeat a value is refused where the repetition shows,
-// which a few compile-time equations per pair of its cells give.
+// The fast enumeration. Levels 7 to 4 run as in RunSearch, one candidate
+// after another, and so does the first loop of level 3 in a run that starts
+// from the start values. At levels 3 to 0 the outer cells are fixed for a
+// whole loop, and each dependent is part + c * v with c = -2, -1, 1 or 2
+// for the loop value v; so the loop values whose dependent is free and
+// within the limits come from the set of free values by one shift (and, for
+// c = +-2, by taking every second bit). ANDed in the order of placing, these
+// sets give, for each dependent, the candidates that place it; their
+// popcounts are the marks the per-candidate order makes, and the last of
+// each set in loop order gives the value that order leaves in the cell
+// (written only before a hook can see it). A candidate whose own cells
+// repeat a value is refused where the repetition shows, which a few
+// compile-time equations per pair of its cells give.
 //
-// The candidates of levels 2 and 1 that place every cell go deeper one by
-// one, in loop order. A level-0 loop with such a candidate holds a complete
-// cube: it runs candidate by candidate with the real pool and cells, after
-// the outer fast levels have written their current candidates into both,
-// and the solution step runs as in RunSearch. Afterwards the rest of each
-// fast loop is tested afresh against the limits the step left.
+// The candidates of levels 3, 2 and 1 that place every cell go deeper one by
+// one, in loop order; with AVX-512, level 0 runs for eight candidates of
+// level 1 at once, one loop in each lane. A level-0 loop with a candidate
+// that places every cell holds a complete cube: it runs candidate by
+// candidate with the real pool and cells, after the outer fast levels have
+// written their current candidates into both, and the solution step runs as
+// in RunSearch. Afterwards the rest of each fast loop is tested afresh
+// against the limits the step left.
 #include "engine/fast_search.h"
 
 #include <cpuid.h>
@@ -55,8 +59,10 @@ namespace {
 
 using namespace detail;
 
-// Levels from this one down to 0 try all values of their loop cell at once.
-constexpr int kFirstFastLevel = 2;
+// Levels from this one down to 0 try all values of their loop cell at once;
+// the first loop of this level in a run that uses the start values tries
+// one candidate after another.
+constexpr int kFirstFastLevel = 3;
 
 // ---------------------------------------------------------------------------
 // Sets of values as words: bit i stands for value kBase + i. The low half
@@ -314,8 +320,8 @@ constexpr bool LoopCellEntersByOneOrTwo() {
     return true;
 }
 
-static_assert(LoopCellEntersByOneOrTwo<2>() && LoopCellEntersByOneOrTwo<1>() &&
-              LoopCellEntersByOneOrTwo<0>());
+static_assert(LoopCellEntersByOneOrTwo<3>() && LoopCellEntersByOneOrTwo<2>() &&
+              LoopCellEntersByOneOrTwo<1>() && LoopCellEntersByOneOrTwo<0>());
 
 // The free values within the limits, and the same set taken at its even and
 // odd positions, for the cells whose loop coefficient is 2 or -2.
@@ -478,8 +484,9 @@ private:
     };
 
     // -----------------------------------------------------------------------
-    // Levels 7 to 3, and level 0 when its loop holds a complete cube: one
-    // candidate after another, with the pool's own entries.
+    // Levels 7 to 4, the first loop of level 3 from the start values, and
+    // level 0 when its loop holds a complete cube: one candidate after
+    // another, with the pool's own entries.
 
     // Places dependent I of the level and, when it is accepted, the ones
     // after it and then everything deeper; frees it again on the way back.
@@ -510,6 +517,13 @@ private:
             RunLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
             Working(Level);
         } else if constexpr (Level == kFirstFastLevel + 1) {
+            // The loop that starts at a start value runs candidate by candidate.
+            if (s_.freshStart != 0)
+                RunFastLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
+            else
+                RunLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
+            Working(Level);
+        } else if constexpr (Level == kFirstFastLevel) {
             RunFastLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
             Working(Level);
         } else {
@@ -544,6 +558,7 @@ private:
     void RunLevel(FreeCells free, const Parts<Level>& part, Set freeValues) {
         std::int32_t v = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
+        if constexpr (Level == kFirstFastLevel) SegmentOf<Level>() = nullptr;  // Settle skips the level
         // Level 0 runs here only as a second pass over a loop already counted.
         if constexpr (Level > 0) {
             Working(Level);
@@ -566,7 +581,7 @@ private:
     }
 
     // -----------------------------------------------------------------------
-    // Levels 2 to 0: all candidates of a loop at once.
+    // Levels 3 to 0: all candidates of a loop at once.
 
     // The candidates v for which dependent J, of value parts[J] + c * v,
     // is free and within the limits.
@@ -753,7 +768,7 @@ private:
         }
     }
 
-    // Levels 2 and 1: the candidates that place all their cells go deeper
+    // Levels 3, 2 and 1: the candidates that place all their cells go deeper
     // one by one, in loop order. A solution step below may narrow the
     // limits: the rest of the loop is then tested afresh.
     template <int Level>
@@ -763,6 +778,7 @@ private:
         Segment<Level> seg;
         SegmentOf<Level>() = &seg;
         Set loopValues = inRange_;  // lowBound + 1 ... 65 - (lowBound + 1)
+        if constexpr (Level == 3) loopValues &= V::Between(free[4] + 1, V::kLast);  // c09 must exceed c14
         marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
         seg.restCounted = true;
         Set survivors = seg.survivors;
@@ -1022,6 +1038,10 @@ private:
     // its current candidate.
     template <int Level>
     void Settle() {
+        if (SegmentOf<Level>() == nullptr) {  // the level runs candidate by candidate
+            if constexpr (Level > 1) Settle<Level - 1>();
+            return;
+        }
         Segment<Level>& seg = *SegmentOf<Level>();
         if (seg.restCounted) {
             const Set after = V::AfterInLoopOrder(seg.current);
@@ -1040,16 +1060,18 @@ private:
 
     template <int Level>
     void Unsettle() {
-        const Segment<Level>& seg = *SegmentOf<Level>();
-        PoolEntry(seg.current) = 1;
-        for (std::int32_t w : seg.values) PoolEntry(w) = 1;
+        if (const Segment<Level>* seg = SegmentOf<Level>()) {
+            PoolEntry(seg->current) = 1;
+            for (std::int32_t w : seg->values) PoolEntry(w) = 1;
+        }
         if constexpr (Level > 1) Unsettle<Level - 1>();
     }
 
-    Set inRange_ = 0;                                  // the values strictly between the limits
-    std::uint64_t solutionSteps_ = 0;                  // solution steps run so far
-    std::tuple<Segment<1>*, Segment<2>*> segments_{};  // the fast levels' current loops
-    std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>> pending_{};
+    Set inRange_ = 0;                                               // the values strictly between the limits
+    std::uint64_t solutionSteps_ = 0;                               // solution steps run so far
+    std::tuple<Segment<1>*, Segment<2>*, Segment<3>*> segments_{};  // the fast levels' current loops
+    std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>, PendingCells<Set, 3>>
+        pending_{};
     PendingLanes pendingLanes_;
     alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
     const bool lanes_;                                  // level 0 runs in AVX-512 lanes
