@@ -357,6 +357,7 @@ struct PendingCells {
     static constexpr int kCount = static_cast<int>(DependentCount(Level));
     std::array<Set, kCount> placedBy{};
     std::array<std::int32_t, kCount> part{};
+    int depth = 0;  // dependents from here on hold nothing
 };
 
 // Level 0 in lanes: for each dependent, the sets of the eight loops of the
@@ -670,9 +671,11 @@ private:
     ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<P::kLevel>& seg, const P& parts,
                                              const Allowed<Set>& allowed, Set reached, std::uint64_t marks) {
         constexpr int Level = P::kLevel;
+        PendingCells<Set, Level>& pending = PendingOf<Level>();
         if constexpr (J == kCount<Level>) {
             seg.survivors = reached;
             seg.depth = J + 1;
+            pending.depth = J;
             return marks;
         } else {
             const std::int32_t part = parts.template At<J>();
@@ -684,10 +687,10 @@ private:
             if (reached == 0) {
                 seg.survivors = 0;
                 seg.depth = J + 1;
+                pending.depth = std::max(pending.depth, J);
                 return marks;
             }
             if constexpr (Level > 0) seg.reached[J + 1] = reached;  // Settle reads them
-            PendingCells<Set, Level>& pending = PendingOf<Level>();
             pending.placedBy[J] = reached;
             pending.part[J] = part;
             marks += static_cast<std::uint64_t>(V::Count(reached));
@@ -736,36 +739,38 @@ private:
     template <int Level = kFirstFastLevel>
     void CatchUp() {
         PendingCells<Set, Level>& pending = PendingOf<Level>();
-        for (std::size_t j = 0; j < pending.placedBy.size(); ++j) {
+        for (int j = 0; j < pending.depth; ++j) {
             if (pending.placedBy[j] == 0) continue;
             const CellFormula& f = kDependents<Level>[j];
             s_.cells[f.cell] =
                 pending.part[j] + f.CoefficientOfLevel(Level) * V::LastInLoopOrder(pending.placedBy[j]);
             pending.placedBy[j] = 0;
         }
+        pending.depth = 0;
         if constexpr (Level > 0) {
             CatchUp<Level - 1>();
-        } else {
+        } else if constexpr (kHasLanes) {
             // The lanes are newer than the level's own pending cells: before
             // level 0 runs one loop by itself, the lanes are written.
-            for (int j = 0; j < pendingLanes_.depth; ++j) {
-                for (int i = kLanes - 1; i >= 0; --i) {
-                    const std::uint64_t placedBy = pendingLanes_.placedBy[j][i];
-                    if (placedBy == 0) continue;
-                    const CellFormula& f = kDependents<0>[j];
-                    s_.cells[f.cell] =
-                        static_cast<std::int32_t>(pendingLanes_.part[j][i]) +
-                        f.CoefficientOfLevel(0) * V::LastInLoopOrder(static_cast<Set>(placedBy));
-                    break;
-                }
-                std::fill(std::begin(pendingLanes_.placedBy[j]), std::end(pendingLanes_.placedBy[j]), 0);
-            }
-            pendingLanes_.depth = 0;
-            for (std::uint64_t& m : laneMarks_) {
-                marks_ += m;
-                m = 0;
-            }
+            if (lanes_) CatchUpLanes();
         }
+    }
+
+    [[ZANTHE_LANES, gnu::noinline]] void CatchUpLanes() {
+        for (int j = 0; j < pendingLanes_.depth; ++j) {
+            const Lanes placedBy = _mm512_load_si512(pendingLanes_.placedBy[j]);
+            const unsigned used = _mm512_test_epi64_mask(placedBy, placedBy);
+            if (used == 0) continue;
+            const int last = std::bit_width(used) - 1;
+            const CellFormula& f = kDependents<0>[j];
+            s_.cells[f.cell] = static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
+                               f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j][last]);
+            _mm512_store_si512(pendingLanes_.placedBy[j], _mm512_setzero_si512());
+        }
+        pendingLanes_.depth = 0;
+        const Lanes marks = _mm512_load_si512(laneMarks_);
+        marks_ += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(marks));
+        _mm512_store_si512(laneMarks_, _mm512_setzero_si512());
     }
 
     // Levels 3, 2 and 1: the candidates that place all their cells go deeper
