@@ -1,6 +1,7 @@
 // The U = 58 full count (no reduction, no start values) on one thread and
 // split over 2 threads, in one run; prints both times and the speed-up and
-// checks that both runs count the same.
+// checks that both runs count the same. Last, the one-thread run profiled by
+// level (see bench/level_profile.h).
 //
 //   zanthe_split_bench [-r N]   best of N runs each (1 by default)
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "bench/level_profile.h"
 #include "driver/solution_printer.h"
 #include "driver/split_run.h"
 #include "engine/fast_search.h"
@@ -66,11 +68,21 @@ int main(int argc, char** argv) {
     }
     for (int t = 0; t < 2; ++t)
         std::printf("u58-full  %d thread%s  solutions=%d  marks=%llu  displays=%llu  %.3f s\n", t + 1,
-                    t == 0 ? " " : "s", best[t].solutions, static_cast<unsigned long long>(best[t].counters.marks),
+                    t == 0 ? " " : "s", best[t].solutions,
+                    static_cast<unsigned long long>(best[t].counters.marks),
                     static_cast<unsigned long long>(best[t].counters.workingDisplays), best[t].seconds);
-    const bool agree = best[0].solutions == best[1].solutions && best[0].counters.marks == best[1].counters.marks &&
+    const bool agree = best[0].solutions == best[1].solutions &&
+                       best[0].counters.marks == best[1].counters.marks &&
                        best[0].counters.workingDisplays == best[1].counters.workingDisplays;
     std::printf("u58-full  %s, 2 threads %.2f times as fast\n", agree ? "counts agree" : "COUNTS DISAGREE",
                 best[0].seconds / best[1].seconds);
+    bench::PrintLevelProfile("u58-full", repeats, [](LevelProfile& profile) {
+        SearchState state;
+        PrepareSearchState(state, 58, nullptr);
+        CountingHooks hooks;
+        RunFastSearchProfiled(
+            state, hooks, FastVariantRuns(FastVariant::kLanes) ? FastVariant::kLanes : FastVariant::kWords,
+            profile);
+    });
     return agree ? 0 : 1;
 }

@@ -345,6 +345,7 @@ struct LoopSegment {
     std::int32_t current;                     // the candidate whose deeper levels run
     std::array<std::int32_t, kCount> values;  // its dependents
     bool restCounted;                         // the marks of the candidates after `current` are counted
+    Set inRange;                              // the values within the limits when the loop was tested
 };
 
 // What the per-candidate order leaves in the dependents of a fast level, not
@@ -709,6 +710,7 @@ private:
         s_.cells[kLoopCell[Level]] = kLastLoopValue;
         const Set loopFree = freeValues & loopValues;
         CountLoops(Level, 1, static_cast<std::uint64_t>(V::Count(loopFree)));
+        seg.inRange = inRange_;
         seg.reached[0] = loopFree;
         if (loopFree == 0) {
             seg.survivors = 0;
@@ -806,11 +808,37 @@ private:
             if (solutionSteps_ != steps) {
                 if (Unwinding<Level>()) return;
                 loopValues &= V::AfterInLoopOrder(v);
-                marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
-                seg.restCounted = true;
-                survivors = seg.survivors;
+                if (inRange_ == seg.inRange) {
+                    Resume(seg, parts);
+                } else {
+                    marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
+                    seg.restCounted = true;
+                    survivors = seg.survivors;
+                }
             }
         }
+    }
+
+    // After a solution step that left the limits as they were, the rest of
+    // the loop is the part after the current candidate of what the loop's
+    // test found: its marks, which Settle took off, count again, and each
+    // dependent is pending as the last of the rest that places it leaves
+    // it (none: the current candidate, which Settle wrote, is the last).
+    template <int Level>
+    void Resume(Segment<Level>& seg, const Parts<Level>& parts) {
+        const Set after = V::AfterInLoopOrder(seg.current);
+        s_.cells[kLoopCell[Level]] = kLastLoopValue;
+        if (!seg.restCounted) {
+            for (int i = 0; i < seg.depth; ++i)
+                marks_ += static_cast<std::uint64_t>(V::Count(seg.reached[i] & after));
+            seg.restCounted = true;
+        }
+        PendingCells<Set, Level>& pending = PendingOf<Level>();
+        for (int j = 0; j + 1 < seg.depth; ++j) {
+            pending.placedBy[j] = seg.reached[j + 1] & after;
+            pending.part[j] = parts[j];
+        }
+        pending.depth = std::max(pending.depth, seg.depth - 1);
     }
 
     // The values a candidate v of the level and its dependents hold.

@@ -155,6 +155,14 @@ std::size_t CountOf(const Trace& t, const std::string& event) {
     return n;
 }
 
+}  // namespace
+
+void PrintTo(FastVariant variant, std::ostream* out) {
+    *out << (variant == FastVariant::kWords ? "words" : "lanes");
+}
+
+namespace {
+
 class FastSearch : public ::testing::TestWithParam<FastVariant> {
 protected:
     void SetUp() override {
