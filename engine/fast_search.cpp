@@ -752,8 +752,8 @@ private:
         if constexpr (Level > 0) {
             CatchUp<Level - 1>();
         } else if constexpr (kHasLanes) {
-            // The lanes are newer than the level's own pending cells: before
-            // level 0 runs one loop by itself, the lanes are written.
+            // The lanes are newer than the level's own pending cells, since
+            // a level-0 loop runs by itself only after the lanes are written.
             if (lanes_) CatchUpLanes();
         }
     }

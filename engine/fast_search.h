@@ -51,7 +51,7 @@ struct LevelProfile {
 };
 
 // RunFastSearchWith, counting into `profile`, for upper bounds up to 64 (a
-// larger one runs unprofiled). A little slower than the plain run.
+// larger one runs unprofiled). The counting costs time: time the plain run.
 bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
                            LevelProfile& profile);
 
