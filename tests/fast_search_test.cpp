@@ -129,12 +129,12 @@ std::string Name(const RunSetup& s) {
     return out.str();
 }
 
-// Runs both engines, the fast one in the given variant; the per-candidate
-// one is the yardstick. Returns the reference's trace for further checks.
-Trace ExpectSameRun(FastVariant variant, const RunSetup& setup) {
+// Runs the per-candidate engine, the yardstick, and the fast one. Returns
+// the reference's trace for further checks.
+template <class FastEngine>
+Trace ExpectSameRun(FastEngine fastEngine, const RunSetup& setup) {
     const Trace reference = Record(RunSearch, setup);
-    const Trace fast =
-        Record([variant](SearchState& s, SearchHooks& h) { return RunFastSearchWith(s, h, variant); }, setup);
+    const Trace fast = Record(fastEngine, setup);
     EXPECT_EQ(fast.exhausted, reference.exhausted) << Name(setup);
     const std::size_t n = std::min(reference.calls.size(), fast.calls.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -147,6 +147,11 @@ Trace ExpectSameRun(FastVariant variant, const RunSetup& setup) {
     }
     EXPECT_EQ(fast.calls.size(), reference.calls.size()) << Name(setup);
     return reference;
+}
+
+Trace ExpectSameRun(FastVariant variant, const RunSetup& setup) {
+    return ExpectSameRun(
+        [variant](SearchState& s, SearchHooks& h) { return RunFastSearchWith(s, h, variant); }, setup);
 }
 
 std::size_t CountOf(const Trace& t, const std::string& event) {
@@ -241,6 +246,23 @@ TEST_P(FastSearch, RunsEndedByAHookAgree) {
     ExpectSameRun({64, false, kDefaultStart, 3});  // the pump of the first solution
     ExpectSameRun({60, true, kDefaultStart, -1, 1});
     ExpectSameRun({60, false, kDefaultStart, 40});
+}
+
+// The profiled run is the same enumeration, and its counts add up: the
+// loop of c04 runs once, and each value of c04 starts a loop of c11 (its
+// partner c01 always fits).
+TEST_P(FastSearch, ProfiledRunsAgree) {
+    for (const RunSetup& setup :
+         {RunSetup{64, false, kDefaultStart, 200}, RunSetup{60, true, kDefaultStart, 300, 3}}) {
+        LevelProfile profile;
+        zanthe::ExpectSameRun(
+            [&](SearchState& s, SearchHooks& h) { return RunFastSearchProfiled(s, h, GetParam(), profile); },
+            setup);
+        EXPECT_EQ(profile.level.load(), kLevelCount) << Name(setup);
+        EXPECT_EQ(profile.loops[kOuterLevel], 1u) << Name(setup);
+        EXPECT_EQ(profile.loops[kOuterLevel - 1], profile.candidates[kOuterLevel]) << Name(setup);
+        EXPECT_GT(profile.candidates[0], 0u) << Name(setup);
+    }
 }
 
 // Random bounds, start values (also at the pool's ends and beyond 32),
