@@ -1,7 +1,11 @@
-// Runs both engines headless on fixed workloads, side by side, and prints
+// Runs the engines headless on fixed workloads, side by side, and prints
 // the values marked, the time taken and the time per marked value; then
-// checks that the two agree on the solutions, the marks, the working
-// displays and the smallest upper bound.
+// checks that they agree on the solutions, the marks, the working displays
+// and the smallest upper bound. The fast engine runs as this processor runs
+// it by default ("fast"), and with its one-word loops only ("fast-words").
+// Last, for each workload, a profiled run of the fast engine shows each
+// level's share of the time (the level's own work, without the levels below
+// it) and the loops and candidates (free values of the loop cell) it tried.
 //
 //   zanthe_bench [-r N] [NAME...]   the named workloads (all by default),
 //                                   each engine N times (1 by default), the
@@ -14,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/level_profile.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
 
@@ -40,9 +45,15 @@ struct Engine {
     bool (*run)(SearchState&, zanthe::SearchHooks&);
 };
 
+bool RunFastWords(SearchState& state, zanthe::SearchHooks& hooks) {
+    return zanthe::RunFastSearchWith(state, hooks, zanthe::FastVariant::kWords);
+}
+
+// The reference first: the others are compared with it.
 constexpr Engine kEngines[] = {
     {"reference", zanthe::RunSearch},
     {"fast", zanthe::RunFastSearch},
+    {"fast-words", RunFastWords},
 };
 
 // Keeps each solution's cells, for the comparison of the engines.
@@ -100,7 +111,7 @@ bool Run(const Workload& w, int repeats) {
             if (again.seconds < best.seconds) best.seconds = again.seconds;
         }
         std::printf(
-            "%-13s %-9s U=%-3d reduce=%-3s solutions=%-3zu smallest=%-3d marks=%-11llu displays=%-9llu "
+            "%-13s %-10s U=%-3d reduce=%-3s solutions=%-3zu smallest=%-3d marks=%-11llu displays=%-9llu "
             "%8.3f s %6.3f ns/mark\n",
             w.name, engine.name, w.upperBound, w.reduce ? "on" : "off", best.solutions.size(),
             best.smallestUpperBound, static_cast<unsigned long long>(best.marks),
@@ -109,10 +120,27 @@ bool Run(const Workload& w, int repeats) {
         std::fflush(stdout);
         outcomes.push_back(std::move(best));
     }
-    const bool agree = SameResults(outcomes[0], outcomes[1]);
+    bool agree = true;
+    for (const Outcome& o : outcomes) agree &= SameResults(o, outcomes[0]);
     std::printf("%-13s %s, fast engine %.2f times as fast\n", w.name,
                 agree ? "engines agree (solutions, marks, displays, smallest bound)" : "ENGINES DISAGREE",
                 outcomes[0].seconds / outcomes[1].seconds);
+    std::uint64_t profiledMarks = 0;
+    zanthe::bench::PrintLevelProfile(w.name, repeats, [&](zanthe::LevelProfile& profile) {
+        SearchState state;
+        zanthe::PrepareSearchState(state, w.upperBound, nullptr);
+        CollectingHooks hooks(state, w.reduce);
+        const zanthe::FastVariant variant = zanthe::FastVariantRuns(zanthe::FastVariant::kLanes)
+                                                ? zanthe::FastVariant::kLanes
+                                                : zanthe::FastVariant::kWords;
+        zanthe::RunFastSearchProfiled(state, hooks, variant, profile);
+        profiledMarks = state.counters.marks;
+    });
+    if (profiledMarks != outcomes[0].marks) {
+        std::printf("%s: the profiled run marks %llu values\n", w.name,
+                    static_cast<unsigned long long>(profiledMarks));
+        agree = false;
+    }
     return agree;
 }
 

@@ -1,6 +1,7 @@
 // The U = 58 full count (no reduction, no start values) on one thread and
 // split over 2 threads, in one run; prints both times and the speed-up and
-// checks that both runs count the same.
+// checks that both runs count the same. Last, the one-thread run profiled by
+// level (see bench/level_profile.h).
 //
 //   zanthe_split_bench [-r N]   best of N runs each (1 by default)
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "bench/level_profile.h"
 #include "driver/solution_printer.h"
 #include "driver/split_run.h"
 #include "engine/fast_search.h"
@@ -77,5 +79,13 @@ int main(int argc, char** argv) {
                        best[0].counters.workingDisplays == best[1].counters.workingDisplays;
     std::printf("u58-full  %s, 2 threads %.2f times as fast\n", agree ? "counts agree" : "COUNTS DISAGREE",
                 best[0].seconds / best[1].seconds);
+    bench::PrintLevelProfile("u58-full", repeats, [](LevelProfile& profile) {
+        SearchState state;
+        PrepareSearchState(state, 58, nullptr);
+        CountingHooks hooks;
+        RunFastSearchProfiled(
+            state, hooks, FastVariantRuns(FastVariant::kLanes) ? FastVariant::kLanes : FastVariant::kWords,
+            profile);
+    });
     return agree ? 0 : 1;
 }

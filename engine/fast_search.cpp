@@ -1,27 +1,39 @@
-// The fast enumeration. Levels 7 to 3 run as in RunSearch, one candidate
-// after another. At levels 2, 1 and 0 the outer cells are fixed for a whole
-// loop, and each dependent is part + c * v with c = -2, -1, 1 or 2 for the
-// loop value v; so the loop values whose dependent is free and within the
-// limits come from the set of free values by one shift (and, for c = +-2,
-// by taking every second bit). ANDed in the order of placing, these sets
-// give, for each dependent, the candidates that place it; their popcounts
-// are the marks the per-candidate order makes, and the last of each set in
-// loop order gives the value that order leaves in the cell. A candidate
-// whose own cells repeat a value is refused where the repetition shows,
-// which a few compile-time equations per pair of its cells give.
+// The fast enumeration. Levels 7 to 4 run as in RunSearch, one candidate
+// after another, and so does the first loop of level 3 in a run that starts
+// from the start values. At levels 3 to 0 the outer cells are fixed for a
+// whole loop, and each dependent is part + c * v with c = -2, -1, 1 or 2
+// for the loop value v; so the loop values whose dependent is free and
+// within the limits come from the set of free values by one shift (and, for
+// c = +-2, by taking every second bit). ANDed in the order of placing, these
+// sets give, for each dependent, the candidates that place it; their
+// popcounts are the marks the per-candidate order makes, and the last of
+// each set in loop order gives the value that order leaves in the cell
+// (written only before a hook can see it). A candidate whose own cells
+// repeat a value is refused where the repetition shows, which a few
+// compile-time equations per pair of its cells give.
 //
-// The candidates of levels 2 and 1 that place every cell go deeper one by
-// one, in loop order. A level-0 loop with such a candidate holds a complete
-// cube: it runs candidate by candidate with the real pool and cells, after
-// the outer fast levels have written their current candidates into both,
-// and the solution step runs as in RunSearch. Afterwards the rest of each
-// fast loop is tested afresh against the limits the step left.
+// The candidates of levels 3, 2 and 1 that place every cell go deeper one by
+// one, in loop order; with AVX-512, level 0 runs for eight candidates of
+// level 1 at once, one loop in each lane. A level-0 loop with a candidate
+// that places every cell holds a complete cube: it runs candidate by
+// candidate with the real pool and cells, after the outer fast levels have
+// written their current candidates into both, and the solution step runs as
+// in RunSearch. Afterwards the rest of each fast loop is tested afresh
+// against the limits the step left.
 #include "engine/fast_search.h"
 
-#include "engine/candidate_loop.h"
-
 #include <cpuid.h>
+// GCC 12's AVX-512 intrinsics fill unused lanes from a deliberately
+// undefined vector, which its own uninitialized-value check then reports.
+#if defined(__clang__)
 #include <immintrin.h>
+#else
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
 
 #include <algorithm>
 #include <array>
@@ -29,6 +41,8 @@
 #include <cstdint>
 #include <tuple>
 #include <utility>
+
+#include "engine/candidate_loop.h"
 
 // The enumeration below needs popcnt, lzcnt, tzcnt and pext; FastSearchFits
 // asks the processor for them before any of it runs.
@@ -45,8 +59,10 @@ namespace {
 
 using namespace detail;
 
-// Levels from this one down to 0 try all values of their loop cell at once.
-constexpr int kFirstFastLevel = 2;
+// Levels from this one down to 0 try all values of their loop cell at once;
+// the first loop of this level in a run that uses the start values tries
+// one candidate after another.
+constexpr int kFirstFastLevel = 3;
 
 // ---------------------------------------------------------------------------
 // Sets of values as words: bit i stands for value kBase + i. The low half
@@ -147,6 +163,43 @@ struct ValueSets : Sets {
         return v < kLastLoopValue ? Between(v + 1, 65 - v) : Between(66 - v, v - 1);
     }
 };
+
+// u / D when D divides u, and a number above 2^n / D otherwise (n the
+// width of U), without a division: D = m * 2^k with m odd, u times the
+// inverse of m modulo 2^n, rotated right by k. A u that stands for a
+// negative number (above 2^(n-1)) gives a number above 2^n / D either way.
+template <int D>
+constexpr int kQuotientShift = std::countr_zero(static_cast<unsigned>(D));
+template <int D, class U>
+constexpr U kQuotientFactor = [] {
+    const U m = static_cast<U>(D >> kQuotientShift<D>);
+    U x = m;  // Newton's step doubles the correct low bits
+    for (int i = 0; i < 6; ++i) x *= 2 - m * x;
+    return x;
+}();
+
+template <int D, class U>
+constexpr U ExactQuotient(U u) {
+    static_assert(D > 0);
+    return std::rotr(static_cast<U>(u * kQuotientFactor<D, U>), kQuotientShift<D>);
+}
+
+template <int D, class U>
+constexpr bool ExactQuotientHolds() {
+    for (std::int64_t u = 0; u < 600; ++u) {
+        const U q = ExactQuotient<D>(static_cast<U>(u));
+        if (u % D == 0 ? q != static_cast<U>(u / D) : q <= static_cast<U>(~U{0}) / D) return false;
+        if (ExactQuotient<D>(static_cast<U>(-u - 1)) < 1000) return false;
+    }
+    return true;
+}
+
+template <class U>
+constexpr bool ExactQuotientsHold() {
+    return ExactQuotientHolds<1, U>() && ExactQuotientHolds<2, U>() && ExactQuotientHolds<3, U>() &&
+           ExactQuotientHolds<4, U>() && ExactQuotientHolds<5, U>() && ExactQuotientHolds<6, U>();
+}
+static_assert(ExactQuotientsHold<std::uint32_t>() && ExactQuotientsHold<std::uint64_t>());
 
 // ---------------------------------------------------------------------------
 // How the cells of a level pair up. Every level places its cells in
@@ -267,8 +320,8 @@ constexpr bool LoopCellEntersByOneOrTwo() {
     return true;
 }
 
-static_assert(LoopCellEntersByOneOrTwo<2>() && LoopCellEntersByOneOrTwo<1>() &&
-              LoopCellEntersByOneOrTwo<0>());
+static_assert(LoopCellEntersByOneOrTwo<3>() && LoopCellEntersByOneOrTwo<2>() &&
+              LoopCellEntersByOneOrTwo<1>() && LoopCellEntersByOneOrTwo<0>());
 
 // The free values within the limits, and the same set taken at its even and
 // odd positions, for the cells whose loop coefficient is 2 or -2.
@@ -292,24 +345,73 @@ struct LoopSegment {
     std::int32_t current;                     // the candidate whose deeper levels run
     std::array<std::int32_t, kCount> values;  // its dependents
     bool restCounted;                         // the marks of the candidates after `current` are counted
+    Set inRange;                              // the values within the limits when the loop was tested
 };
 
-template <class Sets>
+// What the per-candidate order leaves in the dependents of a fast level, not
+// yet written: for each dependent, the candidates of the latest loop that
+// placed it (none: the cell holds its value already) and its part, so that
+// the cell is part + c * (the last of them in loop order). Cells are written
+// from here only before a hook can see them, instead of at every loop.
+template <class Set, int Level>
+struct PendingCells {
+    static constexpr int kCount = static_cast<int>(DependentCount(Level));
+    std::array<Set, kCount> placedBy{};
+    std::array<std::int32_t, kCount> part{};
+    int depth = 0;  // dependents from here on hold nothing
+};
+
+// Level 0 in lanes: for each dependent, the sets of the eight loops of the
+// latest group of loops that placed it (the last loop with a set that is
+// not empty placed it last) and their parts.
+constexpr int kLanes = 8;
+struct PendingLanes {
+    static constexpr int kCount = static_cast<int>(DependentCount(0));
+    alignas(64) std::uint64_t placedBy[kCount][kLanes] = {};
+    alignas(64) std::int64_t part[kCount][kLanes] = {};
+    int depth = 0;  // dependents from here on hold nothing
+};
+
+// The functions that use AVX-512: F for the lanes, DQ for a product of
+// 64-bit lanes and VPOPCNTDQ for their popcounts.
+#define ZANTHE_LANES gnu::target("popcnt,lzcnt,bmi,bmi2,avx512f,avx512dq,avx512vpopcntdq")
+
+// Profiled: the enumeration also counts loops and candidates per level and
+// keeps the level whose own work runs in the profile (see LevelProfile).
+template <class Sets, bool Profiled = false>
 class FastEnumerator : CandidateLoop {
     using V = ValueSets<Sets>;
     using Set = typename V::Set;
     template <int Level>
     using Segment = LoopSegment<Set, Level>;
+    // Level 0 runs in lanes only with one-word sets.
+    static constexpr bool kHasLanes = std::is_same_v<Sets, NarrowSets>;
 
 public:
-    FastEnumerator(SearchState& state, SearchHooks& hooks) : CandidateLoop(state, hooks) { RefreshInRange(); }
+    FastEnumerator(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile = nullptr)
+        : CandidateLoop(state, hooks), lanes_(kHasLanes && lanes), profile_(profile) {
+        RefreshInRange();
+    }
 
     bool Run() {
         RunOuterLevel();
+        CatchUp();
         return Finish();
     }
 
 private:
+    // The profile: the level's own work runs from here on; loops of the
+    // level with `candidates` free values of their loop cell in all.
+    ZANTHE_INLINE void Working(int level) {
+        if constexpr (Profiled) profile_->level.store(level, std::memory_order_relaxed);
+    }
+    ZANTHE_INLINE void CountLoops(int level, std::uint64_t loops, std::uint64_t candidates) {
+        if constexpr (Profiled) {
+            profile_->loops[level] += loops;
+            profile_->candidates[level] += candidates;
+        }
+    }
+
     template <int Level>
     static constexpr auto kDependents = DependentsOf<Level>();
     template <int Level>
@@ -359,9 +461,34 @@ private:
         (std::make_index_sequence<kDependents<Level>.size()>{});
     }
 
+    // The parts of a fast level as its evaluation reads them, one at a time:
+    // given, or the parts the level above fixes plus the term of that
+    // level's candidate v, added only for the dependents an evaluation
+    // reaches (a level-0 loop most often ends after two or three).
+    template <int Level>
+    struct GivenParts {
+        static constexpr int kLevel = Level;
+        const Parts<Level>& parts;
+        template <int J>
+        ZANTHE_INLINE std::int32_t At() const {
+            return parts[J];
+        }
+    };
+    template <int Level>
+    struct PartsWithTerm {
+        static constexpr int kLevel = Level;
+        const Parts<Level>& base;
+        std::int32_t v;
+        template <int J>
+        ZANTHE_INLINE std::int32_t At() const {
+            return base[J] + kDependents<Level>[J].CoefficientOfLevel(Level + 1) * v;
+        }
+    };
+
     // -----------------------------------------------------------------------
-    // Levels 7 to 3, and level 0 when its loop holds a complete cube: one
-    // candidate after another, with the pool's own entries.
+    // Levels 7 to 4, the first loop of level 3 from the start values, and
+    // level 0 when its loop holds a complete cube: one candidate after
+    // another, with the pool's own entries.
 
     // Places dependent I of the level and, when it is accepted, the ones
     // after it and then everything deeper; frees it again on the way back.
@@ -390,8 +517,17 @@ private:
     ZANTHE_INLINE void Descend(FreeCells& free, Set freeValues) {
         if constexpr (Level > kFirstFastLevel + 1) {
             RunLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
+            Working(Level);
         } else if constexpr (Level == kFirstFastLevel + 1) {
+            // The loop that starts at a start value runs candidate by candidate.
+            if (s_.freshStart != 0)
+                RunFastLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
+            else
+                RunLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
+            Working(Level);
+        } else if constexpr (Level == kFirstFastLevel) {
             RunFastLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
+            Working(Level);
         } else {
             static_assert(Level == 0);
             ++solutionSteps_;
@@ -404,11 +540,14 @@ private:
         constexpr int kLevel = kOuterLevel;
         FreeCells free{};
         std::int32_t v = FirstValue<kLevel>();
+        Working(kLevel);
+        CountLoops(kLevel, 1, 0);
         for (;;) {
             s_.cells[kLoopCell[kLevel]] = v;
             free[kLevel] = v;
             PoolEntry(v) = 0;
             ++marks_;
+            CountLoops(kLevel, 0, 1);
             PlaceFrom<kLevel, 0>(PartsAbove<kLevel, kLevel>(free), free, ~Set{0}, 0);
             PoolEntry(v) = 1;
 
@@ -424,12 +563,20 @@ private:
         }
         std::int32_t v = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
+        if constexpr (Level == kFirstFastLevel) SegmentOf<Level>() = nullptr;  // Settle skips the level
+        // Level 0 runs here only as a second pass over a loop already counted.
+        if constexpr (Level > 0) {
+            Working(Level);
+            CountLoops(Level, 1, 0);
+        }
         for (;;) {
             s_.cells[kLoopCell[Level]] = v;
             free[Level] = v;
             if (LoopCellPasses<Level>(v, free)) {
                 PoolEntry(v) = 0;
                 ++marks_;
+                if constexpr (Level > 0) CountLoops(Level, 0, 1);
+                if constexpr (Level == 5 || Level == 4) CatchUp();  // the working display shows them
                 if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free, freeValues, 0);
                 PoolEntry(v) = 1;
             }
@@ -439,7 +586,7 @@ private:
     }
 
     // -----------------------------------------------------------------------
-    // Levels 2 to 0: all candidates of a loop at once.
+    // Levels 3 to 0: all candidates of a loop at once.
 
     // The candidates v for which dependent J, of value parts[J] + c * v,
     // is free and within the limits.
@@ -471,20 +618,18 @@ private:
         } else if constexpr (D < 0) {
             return SolutionOf<-D>(-rhs);
         } else {
-            const std::int32_t bit = rhs / D - V::kBase;
-            const bool whole =
-                rhs % D == 0 && static_cast<std::uint32_t>(bit) < static_cast<std::uint32_t>(V::kBits);
-            return Set{whole} << (bit & (V::kBits - 1));
+            const std::uint32_t bit = ExactQuotient<D>(static_cast<std::uint32_t>(rhs - D * V::kBase));
+            return Set{bit < V::kBits} << (bit & (V::kBits - 1));
         }
     }
 
     // The opening cell of a pair as part + c * v.
-    template <int Level, int Position>
-    ZANTHE_INLINE static std::int32_t PartOf(const Parts<Level>& parts) {
+    template <int Position, class P>
+    ZANTHE_INLINE static std::int32_t PartOf(const P& parts) {
         if constexpr (Position == kLoopCellPosition)
             return 0;
         else
-            return parts[Position];
+            return parts.template At<Position>();
     }
     template <int Level, int Position>
     static constexpr int CoefficientOf() {
@@ -496,16 +641,17 @@ private:
 
     // The candidates refused at dependent J because two of their own pairs
     // clash.
-    template <int Level, int J, std::size_t E>
-    ZANTHE_INLINE static Set ClashAt(const Parts<Level>& parts) {
+    template <int J, std::size_t E, class P>
+    ZANTHE_INLINE static Set ClashAt(const P& parts) {
+        constexpr int Level = P::kLevel;
         constexpr Clash clash = kClashes<Level>[E];
         if constexpr (clash.refusedAt != J) {
             return 0;
         } else {
             constexpr int ce = CoefficientOf<Level, clash.earlier>();
             constexpr int cl = CoefficientOf<Level, clash.later>();
-            const std::int32_t pe = PartOf<Level, clash.earlier>(parts);
-            const std::int32_t pl = PartOf<Level, clash.later>(parts);
+            const std::int32_t pe = PartOf<clash.earlier>(parts);
+            const std::int32_t pl = PartOf<clash.later>(parts);
             if constexpr (clash.crossed)
                 return SolutionOf<ce + cl>(kComplementSum - pe - pl);
             else
@@ -513,41 +659,46 @@ private:
         }
     }
 
-    template <int Level, int J>
-    ZANTHE_INLINE static Set ClashesAt(const Parts<Level>& parts) {
+    template <int J, class P>
+    ZANTHE_INLINE static Set ClashesAt(const P& parts) {
         return [&]<std::size_t... E>(std::index_sequence<E...>) {
-            return (Set{0} | ... | ClashAt<Level, J, E>(parts));
+            return (Set{0} | ... | ClashAt<J, E>(parts));
         }
-        (std::make_index_sequence<kClashes<Level>.size()>{});
+        (std::make_index_sequence<kClashes<P::kLevel>.size()>{});
     }
 
     // Dependents J, J + 1, ... for the candidates in `reached`, which have
     // placed dependents 0 ... J - 1; returns the marks of all of them. Each
-    // dependent is written as the last candidate in loop order that places
-    // it leaves it.
-    template <int Level, int J>
-    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<Level>& seg, const Parts<Level>& parts,
+    // dependent is left pending as the last candidate in loop order that
+    // places it leaves it.
+    template <int J, class P>
+    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<P::kLevel>& seg, const P& parts,
                                              const Allowed<Set>& allowed, Set reached, std::uint64_t marks) {
+        constexpr int Level = P::kLevel;
+        PendingCells<Set, Level>& pending = PendingOf<Level>();
         if constexpr (J == kCount<Level>) {
             seg.survivors = reached;
             seg.depth = J + 1;
+            pending.depth = J;
             return marks;
         } else {
-            constexpr CellFormula f = kDependents<Level>[J];
+            const std::int32_t part = parts.template At<J>();
             if constexpr (kPartners<Level>[J] == kOpensPair)
-                reached &= Takes<Level, J>(parts[J], allowed);
+                reached &= Takes<Level, J>(part, allowed);
             else if constexpr (kPartners<Level>[J] == kLoopCellPosition)
                 reached &= allowed.values;
-            reached &= ~ClashesAt<Level, J>(parts);
+            reached &= ~ClashesAt<J>(parts);
             if (reached == 0) {
                 seg.survivors = 0;
                 seg.depth = J + 1;
+                pending.depth = std::max(pending.depth, J);
                 return marks;
             }
-            seg.reached[J + 1] = reached;
+            if constexpr (Level > 0) seg.reached[J + 1] = reached;  // Settle reads them
+            pending.placedBy[J] = reached;
+            pending.part[J] = part;
             marks += static_cast<std::uint64_t>(V::Count(reached));
-            s_.cells[f.cell] = parts[J] + f.CoefficientOfLevel(Level) * V::LastInLoopOrder(reached);
-            return EvaluateFrom<Level, J + 1>(seg, parts, allowed, reached, marks);
+            return EvaluateFrom<J + 1>(seg, parts, allowed, reached, marks);
         }
     }
 
@@ -555,11 +706,14 @@ private:
     // leaves the cells as the per-candidate order would, and returns the
     // marks it makes for them. The loop cell ends at the loop's last value;
     // a dependent that no candidate places keeps its value.
-    template <int Level>
-    ZANTHE_INLINE std::uint64_t Evaluate(Segment<Level>& seg, const Parts<Level>& parts, Set freeValues,
+    template <class P>
+    ZANTHE_INLINE std::uint64_t Evaluate(Segment<P::kLevel>& seg, const P& parts, Set freeValues,
                                          Set loopValues) {
+        constexpr int Level = P::kLevel;
         s_.cells[kLoopCell[Level]] = kLastLoopValue;
         const Set loopFree = freeValues & loopValues;
+        CountLoops(Level, 1, static_cast<std::uint64_t>(V::Count(loopFree)));
+        seg.inRange = inRange_;
         seg.reached[0] = loopFree;
         if (loopFree == 0) {
             seg.survivors = 0;
@@ -571,8 +725,7 @@ private:
             allowed.even = V::Even(allowed.values);
             allowed.odd = V::Odd(allowed.values);
         }
-        return EvaluateFrom<Level, 0>(seg, parts, allowed, loopFree,
-                                      static_cast<std::uint64_t>(V::Count(loopFree)));
+        return EvaluateFrom<0>(seg, parts, allowed, loopFree, static_cast<std::uint64_t>(V::Count(loopFree)));
     }
 
     template <int Level>
@@ -580,55 +733,339 @@ private:
         return std::get<Level - 1>(segments_);
     }
 
-    // Levels 2 and 1: the candidates that place all their cells go deeper
+    template <int Level>
+    PendingCells<Set, Level>& PendingOf() {
+        return std::get<Level>(pending_);
+    }
+
+    // The pending dependents of the fast levels into the cells, and the
+    // marks of the lanes into the count, before a hook sees them or the
+    // per-candidate order writes them itself.
+    template <int Level = kFirstFastLevel>
+    void CatchUp() {
+        PendingCells<Set, Level>& pending = PendingOf<Level>();
+        for (int j = 0; j < pending.depth; ++j) {
+            if (pending.placedBy[j] == 0) continue;
+            const CellFormula& f = kDependents<Level>[j];
+            s_.cells[f.cell] =
+                pending.part[j] + f.CoefficientOfLevel(Level) * V::LastInLoopOrder(pending.placedBy[j]);
+            pending.placedBy[j] = 0;
+        }
+        pending.depth = 0;
+        if constexpr (Level > 0) {
+            CatchUp<Level - 1>();
+        } else if constexpr (kHasLanes) {
+            // The lanes are newer than the level's own pending cells, since
+            // a level-0 loop runs by itself only after the lanes are written.
+            if (lanes_) CatchUpLanes();
+        }
+    }
+
+    [[ZANTHE_LANES, gnu::noinline]] void CatchUpLanes() {
+        for (int j = 0; j < pendingLanes_.depth; ++j) {
+            const Lanes placedBy = _mm512_load_si512(pendingLanes_.placedBy[j]);
+            const unsigned used = _mm512_test_epi64_mask(placedBy, placedBy);
+            if (used == 0) continue;
+            const int last = std::bit_width(used) - 1;
+            const CellFormula& f = kDependents<0>[j];
+            s_.cells[f.cell] = static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
+                               f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j][last]);
+            _mm512_store_si512(pendingLanes_.placedBy[j], _mm512_setzero_si512());
+        }
+        pendingLanes_.depth = 0;
+        const Lanes marks = _mm512_load_si512(laneMarks_);
+        marks_ += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(marks));
+        _mm512_store_si512(laneMarks_, _mm512_setzero_si512());
+    }
+
+    // Levels 3, 2 and 1: the candidates that place all their cells go deeper
     // one by one, in loop order. A solution step below may narrow the
     // limits: the rest of the loop is then tested afresh.
     template <int Level>
     void RunFastLevel(FreeCells& free, const Parts<Level>& parts, Set freeValues) {
+        Working(Level);
         const Parts<Level - 1> childBase = PartsAbove<Level - 1, Level>(free);
         Segment<Level> seg;
         SegmentOf<Level>() = &seg;
         Set loopValues = inRange_;  // lowBound + 1 ... 65 - (lowBound + 1)
-        marks_ += Evaluate<Level>(seg, parts, freeValues, loopValues);
+        if constexpr (Level == 3) loopValues &= V::Between(free[4] + 1, V::kLast);  // c09 must exceed c14
+        marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
         seg.restCounted = true;
         Set survivors = seg.survivors;
         while (survivors != 0) {
+            if constexpr (Level == 1 && kHasLanes) {
+                if (lanes_ && LevelZeroInLanes(parts, childBase, survivors, freeValues)) continue;
+            }
             const std::int32_t v = V::FirstInLoopOrder(survivors);
             survivors &= ~V::Bit(v);
             free[Level] = v;
             seg.current = v;
             seg.values = WithTerm<Level, Level>(parts, v);
-            const Set taken = [&]<std::size_t... J>(std::index_sequence<J...>) {
-                return (V::Bit(v) | ... | V::Bit(seg.values[J]));
-            }
-            (std::make_index_sequence<kCount<Level>>{});
+            const Set taken = TakenBy<Level>(v, seg.values);
             const std::uint64_t steps = solutionSteps_;
-            const Parts<Level - 1> childParts = WithTerm<Level - 1, Level>(childBase, v);
             if constexpr (Level > 1)
-                RunFastLevel<Level - 1>(free, childParts, freeValues & ~taken);
+                RunFastLevel<Level - 1>(free, WithTerm<Level - 1, Level>(childBase, v), freeValues & ~taken);
             else
-                RunFastLevelZero(free, childParts, freeValues & ~taken);
+                RunFastLevelZero(free, PartsWithTerm<0>{childBase, v}, freeValues & ~taken);
+            Working(Level);
             if (solutionSteps_ != steps) {
                 if (Unwinding<Level>()) return;
                 loopValues &= V::AfterInLoopOrder(v);
-                marks_ += Evaluate<Level>(seg, parts, freeValues, loopValues);
-                seg.restCounted = true;
-                survivors = seg.survivors;
+                if (inRange_ == seg.inRange) {
+                    Resume(seg, parts);
+                } else {
+                    marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
+                    seg.restCounted = true;
+                    survivors = seg.survivors;
+                }
             }
         }
     }
 
+    // After a solution step that left the limits as they were, the rest of
+    // the loop is the part after the current candidate of what the loop's
+    // test found: its marks, which Settle took off, count again, and each
+    // dependent is pending as the last of the rest that places it leaves
+    // it (none: the current candidate, which Settle wrote, is the last).
+    template <int Level>
+    void Resume(Segment<Level>& seg, const Parts<Level>& parts) {
+        const Set after = V::AfterInLoopOrder(seg.current);
+        s_.cells[kLoopCell[Level]] = kLastLoopValue;
+        if (!seg.restCounted) {
+            for (int i = 0; i < seg.depth; ++i)
+                marks_ += static_cast<std::uint64_t>(V::Count(seg.reached[i] & after));
+            seg.restCounted = true;
+        }
+        PendingCells<Set, Level>& pending = PendingOf<Level>();
+        for (int j = 0; j + 1 < seg.depth; ++j) {
+            pending.placedBy[j] = seg.reached[j + 1] & after;
+            pending.part[j] = parts[j];
+        }
+        pending.depth = std::max(pending.depth, seg.depth - 1);
+    }
+
+    // The values a candidate v of the level and its dependents hold.
+    template <int Level>
+    ZANTHE_INLINE static Set TakenBy(std::int32_t v, const Parts<Level>& values) {
+        return [&]<std::size_t... J>(std::index_sequence<J...>) {
+            return (V::Bit(v) | ... | V::Bit(values[J]));
+        }
+        (std::make_index_sequence<kCount<Level>>{});
+    }
+
+    // -----------------------------------------------------------------------
+    // Level 0 for eight candidates of level 1 at once, one loop in each
+    // 64-bit lane of an AVX-512 register, with the same steps as Evaluate.
+
+    using Lanes = __m512i;
+
+    // The next eight survivors of level 1 (or fewer: the other lanes hold
+    // no free value) run level 0 in lanes. False, with nothing changed,
+    // when one of them completes a cube: that loop must run by itself.
+    [[ZANTHE_LANES, gnu::noinline]] bool LevelZeroInLanes(const Parts<1>& parts, const Parts<0>& childBase,
+                                                          Set& survivors, Set freeValues) {
+        Working(0);
+        std::int64_t v[kLanes];
+        Set rest = survivors;
+        for (std::int64_t& value : v) {
+            value = V::FirstInLoopOrder(rest);  // 65 once rest is empty
+            rest &= ~(Set{1} << ((value - V::kBase) & (V::kBits - 1)));
+        }
+        const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
+        const Lanes taken = TakenInLanes(parts, candidates, std::make_index_sequence<kCount<1>>{});
+        const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
+        const Lanes values = _mm512_maskz_mov_epi64(
+            used, _mm512_set1_epi64(static_cast<long long>(freeValues & inRange_)) & ~taken);
+        const LaneAllowed allowed{values, EvenLanes(values), EvenLanes(_mm512_srli_epi64(values, 1))};
+        Lanes marks = _mm512_popcnt_epi64(values);
+        const std::uint64_t candidateCount =
+            Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(marks)) : 0;
+        const bool done = EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks);
+        Working(1);
+        if (!done) {
+            CatchUp();
+            return false;
+        }
+        CountLoops(0, static_cast<std::uint64_t>(std::min(V::Count(survivors), kLanes)), candidateCount);
+        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) + marks);
+        s_.cells[kLoopCell[0]] = kLastLoopValue;
+        survivors = rest;
+        return true;
+    }
+
+    // TakenBy<1> in lanes.
+    template <std::size_t... J>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes TakenInLanes(const Parts<1>& parts, Lanes candidates,
+                                                             std::index_sequence<J...>) {
+        return (LaneBit(candidates) | ... |
+                LaneBit(_mm512_set1_epi64(parts[J]) +
+                        candidates * _mm512_set1_epi64(kDependents<1>[J].CoefficientOfLevel(1))));
+    }
+
+    // Bit v - kBase in each lane; none when that is not a bit of the set.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneBit(Lanes v) {
+        return _mm512_sllv_epi64(_mm512_set1_epi64(1), v - _mm512_set1_epi64(V::kBase));
+    }
+
+    struct LaneAllowed {
+        Lanes values;
+        Lanes even;
+        Lanes odd;
+    };
+
+    // The parts of level 0's dependents for the eight candidates v of level 1.
+    struct LaneParts {
+        const Parts<0>& base;
+        Lanes v;
+        template <int J>
+        [[ZANTHE_LANES]] ZANTHE_INLINE Lanes At() const {
+            constexpr int a = kDependents<0>[J].CoefficientOfLevel(1);
+            const Lanes b = _mm512_set1_epi64(base[J]);
+            if constexpr (a == 0)
+                return b;
+            else if constexpr (a == 1)
+                return _mm512_add_epi64(b, v);
+            else if constexpr (a == -1)
+                return _mm512_sub_epi64(b, v);
+            else
+                return _mm512_add_epi64(b, _mm512_mullo_epi64(v, _mm512_set1_epi64(a)));
+        }
+    };
+
+    // ShiftDown in each lane: a count of 64 or more shifts every bit out,
+    // so one of the two shifts is empty unless the count is 0.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes ShiftLanes(Lanes set, Lanes s) {
+        return _mm512_srlv_epi64(set, s) |
+               _mm512_sllv_epi64(set, _mm512_sub_epi64(_mm512_setzero_si512(), s));
+    }
+
+    // Bit i: bit 2i of each lane, as NarrowSets::Even: each step halves the
+    // gaps between the bits kept.
+    template <unsigned Shift, std::uint64_t Keep>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes Gather(Lanes x) {
+        return (x | _mm512_srli_epi64(x, Shift)) & _mm512_set1_epi64(static_cast<long long>(Keep));
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes EvenLanes(Lanes x) {
+        x &= _mm512_set1_epi64(static_cast<long long>(kEvenBits));
+        x = Gather<1, 0x3333'3333'3333'3333>(x);
+        x = Gather<2, 0x0F0F'0F0F'0F0F'0F0F>(x);
+        x = Gather<4, 0x00FF'00FF'00FF'00FF>(x);
+        x = Gather<8, 0x0000'FFFF'0000'FFFF>(x);
+        return Gather<16, 0x0000'0000'FFFF'FFFF>(x);
+    }
+
+    template <int J>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneTakes(Lanes part, const LaneAllowed& allowed) {
+        constexpr int c = kDependents<0>[J].CoefficientOfLevel(0);
+        const Lanes q = c < 0 ? _mm512_sub_epi64(_mm512_set1_epi64(kComplementSum), part) : part;
+        if constexpr (c == 1 || c == -1) {
+            return ShiftLanes(allowed.values, q);
+        } else {
+            const Lanes t = _mm512_add_epi64(q, _mm512_set1_epi64(V::kBase));
+            const __mmask8 odd = _mm512_test_epi64_mask(t, _mm512_set1_epi64(1));
+            return ShiftLanes(_mm512_mask_blend_epi64(odd, allowed.even, allowed.odd),
+                              _mm512_srai_epi64(t, 1));
+        }
+    }
+
+    // SolutionOf in each lane: the quotient as a bit count, which shifts
+    // the bit out when it is not a loop value.
+    template <int D>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneSolutionOf(Lanes rhs) {
+        if constexpr (D == 0) {
+            return _mm512_movm_epi64(_mm512_cmpeq_epi64_mask(rhs, _mm512_setzero_si512()));
+        } else if constexpr (D < 0) {
+            return LaneSolutionOf<-D>(_mm512_sub_epi64(_mm512_setzero_si512(), rhs));
+        } else {
+            Lanes u = _mm512_sub_epi64(rhs, _mm512_set1_epi64(D * V::kBase));
+            constexpr std::uint64_t factor = kQuotientFactor<D, std::uint64_t>;
+            if constexpr (factor != 1)
+                u = _mm512_mullo_epi64(u, _mm512_set1_epi64(static_cast<long long>(factor)));
+            if constexpr (kQuotientShift<D> != 0) u = _mm512_ror_epi64(u, kQuotientShift<D>);
+            return _mm512_sllv_epi64(_mm512_set1_epi64(1), u);
+        }
+    }
+
+    template <int Position>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LanePartOf(const LaneParts& parts) {
+        if constexpr (Position == kLoopCellPosition)
+            return _mm512_setzero_si512();
+        else
+            return parts.template At<Position>();
+    }
+
+    template <int J, std::size_t E>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneClashAt(const LaneParts& parts) {
+        constexpr Clash clash = kClashes<0>[E];
+        if constexpr (clash.refusedAt != J) {
+            return _mm512_setzero_si512();
+        } else {
+            constexpr int ce = CoefficientOf<0, clash.earlier>();
+            constexpr int cl = CoefficientOf<0, clash.later>();
+            const Lanes pe = LanePartOf<clash.earlier>(parts);
+            const Lanes pl = LanePartOf<clash.later>(parts);
+            if constexpr (clash.crossed)
+                return LaneSolutionOf<ce + cl>(
+                    _mm512_sub_epi64(_mm512_sub_epi64(_mm512_set1_epi64(kComplementSum), pe), pl));
+            else
+                return LaneSolutionOf<cl - ce>(_mm512_sub_epi64(pe, pl));
+        }
+    }
+
+    template <int J, std::size_t... E>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneClashesAt(const LaneParts& parts,
+                                                              std::index_sequence<E...>) {
+        return (_mm512_setzero_si512() | ... | LaneClashAt<J, E>(parts));
+    }
+
+    // EvaluateFrom in lanes; false when a lane places every cell. The
+    // dependents the lanes reach become pending only when none of them
+    // completes a cube, which shows at the last dependent.
+    template <int J, class... Reached>
+    [[ZANTHE_LANES]] ZANTHE_INLINE bool EvaluateLanesFrom(const LaneParts& parts, const LaneAllowed& allowed,
+                                                          Lanes reached, Lanes& marks, Reached... earlier) {
+        if constexpr (J == kCount<0>) {
+            return false;
+        } else {
+            const Lanes part = parts.template At<J>();
+            if constexpr (kPartners<0>[J] == kOpensPair)
+                reached &= LaneTakes<J>(part, allowed);
+            else if constexpr (kPartners<0>[J] == kLoopCellPosition)
+                reached &= allowed.values;
+            reached &= ~LaneClashesAt<J>(parts, std::make_index_sequence<kClashes<0>.size()>{});
+            if (_mm512_test_epi64_mask(reached, reached) == 0) {
+                Pend(std::make_index_sequence<sizeof...(Reached) / 2>{}, earlier...);
+                pendingLanes_.depth = std::max(pendingLanes_.depth, J);
+                return true;
+            }
+            marks += _mm512_popcnt_epi64(reached);
+            return EvaluateLanesFrom<J + 1>(parts, allowed, reached, marks, earlier..., reached, part);
+        }
+    }
+
+    // Pairs of the candidates that placed a dependent and its part, for
+    // dependents 0, 1, ...
+    template <std::size_t... I, class... Rest>
+    [[ZANTHE_LANES]] ZANTHE_INLINE void Pend(std::index_sequence<I...>, Rest... rest) {
+        [[maybe_unused]] const Lanes pairs[] = {rest..., _mm512_setzero_si512()};
+        ((_mm512_store_si512(pendingLanes_.placedBy[I], pairs[2 * I]),
+          _mm512_store_si512(pendingLanes_.part[I], pairs[2 * I + 1])),
+         ...);
+    }
+
     // Level 0: counted and left at once unless one candidate completes a
     // cube; then the loop runs candidate by candidate with the real pool.
-    ZANTHE_INLINE void RunFastLevelZero(FreeCells& free, const Parts<0>& parts, Set freeValues) {
+    ZANTHE_INLINE void RunFastLevelZero(FreeCells& free, const PartsWithTerm<0>& parts, Set freeValues) {
         Segment<0> seg;
-        const std::uint64_t marks = Evaluate<0>(seg, parts, freeValues, inRange_);
+        Working(0);
+        const std::uint64_t marks = Evaluate(seg, parts, freeValues, inRange_);
         if (seg.survivors == 0) {
             marks_ += marks;
             return;
         }
+        CatchUp();
         Settle<kFirstFastLevel>();
-        RunLevel<0>(free, parts, freeValues);
+        RunLevel<0>(free, WithTerm<0, 1>(parts.base, parts.v), freeValues);
         Unsettle<kFirstFastLevel>();
     }
 
@@ -637,6 +1074,10 @@ private:
     // its current candidate.
     template <int Level>
     void Settle() {
+        if (SegmentOf<Level>() == nullptr) {  // the level runs candidate by candidate
+            if constexpr (Level > 1) Settle<Level - 1>();
+            return;
+        }
         Segment<Level>& seg = *SegmentOf<Level>();
         if (seg.restCounted) {
             const Set after = V::AfterInLoopOrder(seg.current);
@@ -655,15 +1096,22 @@ private:
 
     template <int Level>
     void Unsettle() {
-        const Segment<Level>& seg = *SegmentOf<Level>();
-        PoolEntry(seg.current) = 1;
-        for (std::int32_t w : seg.values) PoolEntry(w) = 1;
+        if (const Segment<Level>* seg = SegmentOf<Level>()) {
+            PoolEntry(seg->current) = 1;
+            for (std::int32_t w : seg->values) PoolEntry(w) = 1;
+        }
         if constexpr (Level > 1) Unsettle<Level - 1>();
     }
 
-    Set inRange_ = 0;                                  // the values strictly between the limits
-    std::uint64_t solutionSteps_ = 0;                  // solution steps run so far
-    std::tuple<Segment<1>*, Segment<2>*> segments_{};  // the fast levels' current loops
+    Set inRange_ = 0;                                               // the values strictly between the limits
+    std::uint64_t solutionSteps_ = 0;                               // solution steps run so far
+    std::tuple<Segment<1>*, Segment<2>*, Segment<3>*> segments_{};  // the fast levels' current loops
+    std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>, PendingCells<Set, 3>>
+        pending_{};
+    PendingLanes pendingLanes_;
+    alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
+    const bool lanes_;                                  // level 0 runs in AVX-512 lanes
+    LevelProfile* const profile_;
 };
 
 }  // namespace
@@ -687,6 +1135,20 @@ bool ProcessorHasBitInstructions() {
     return popcnt && lzcnt && (b & bit_BMI) != 0 && (b & bit_BMI2) != 0;
 }
 
+// AVX-512 F, DQ and VPOPCNTDQ from cpuid, and the operating system saving
+// the vector and mask registers (XCR0: SSE, AVX, opmask and both halves of
+// the ZMM registers).
+bool ProcessorHasLaneInstructions() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_OSXSAVE) == 0) return false;
+    unsigned xcr0 = 0, xcr0High = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+    constexpr unsigned kZmmState = 0xE6;
+    if ((xcr0 & kZmmState) != kZmmState) return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & bit_AVX512F) != 0 && (b & bit_AVX512DQ) != 0 && (c & bit_AVX512VPOPCNTDQ) != 0;
+}
+
 }  // namespace
 
 bool FastSearchFits(const SearchState& state) {
@@ -696,12 +1158,34 @@ bool FastSearchFits(const SearchState& state) {
            state.valuePool.Last() <= WideSets::kBase + WideSets::kBits;
 }
 
+bool FastVariantRuns(FastVariant variant) {
+    static const bool lanes = ProcessorHasBitInstructions() && ProcessorHasLaneInstructions();
+    return variant == FastVariant::kWords || lanes;
+}
+
 bool RunFastSearch(SearchState& state, SearchHooks& hooks) {
+    return RunFastSearchWith(
+        state, hooks, FastVariantRuns(FastVariant::kLanes) ? FastVariant::kLanes : FastVariant::kWords);
+}
+
+bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
+                           LevelProfile& profile) {
+    if (!FastSearchFits(state) || state.valuePool.First() < NarrowSets::kBase - 1 ||
+        state.valuePool.Last() > NarrowSets::kBase + NarrowSets::kBits)
+        return RunFastSearchWith(state, hooks, variant);
+    const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
+    const bool exhausted = FastEnumerator<NarrowSets, true>(state, hooks, lanes, &profile).Run();
+    profile.level.store(kLevelCount, std::memory_order_relaxed);
+    return exhausted;
+}
+
+bool RunFastSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant) {
     if (!FastSearchFits(state)) return RunSearch(state, hooks);
+    const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
     if (state.valuePool.First() >= NarrowSets::kBase - 1 &&
         state.valuePool.Last() <= NarrowSets::kBase + NarrowSets::kBits)
-        return FastEnumerator<NarrowSets>(state, hooks).Run();
-    return FastEnumerator<WideSets>(state, hooks).Run();
+        return FastEnumerator<NarrowSets>(state, hooks, lanes).Run();
+    return FastEnumerator<WideSets>(state, hooks, false).Run();
 }
 
 }  // namespace zanthe

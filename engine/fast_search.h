@@ -3,6 +3,10 @@
 // machine words.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+
 #include "engine/search.h"
 
 namespace zanthe {
@@ -13,11 +17,42 @@ namespace zanthe {
 // tzcnt, pext). RunFastSearch runs other states with RunSearch.
 bool FastSearchFits(const SearchState& state);
 
+// How the fast enumeration runs level 0. kWords: one loop at a time, with
+// the sets in 64-bit words (every processor the fast enumeration runs on).
+// kLanes: for upper bounds up to 64, the loops of eight candidates of level 1
+// at once in the lanes of an AVX-512 register (processors with AVX-512 F,
+// DQ and VPOPCNTDQ). Both give the same results.
+enum class FastVariant { kWords, kLanes };
+
+// Whether this processor runs the variant.
+bool FastVariantRuns(FastVariant variant);
+
 // The same enumeration as RunSearch, with the same contract and the same
 // effects: the same solutions in the same order, the same hook calls, the
-// same counters and the same cells and pool at every hook call. Levels 2, 1
-// and 0 test all values of their loop cell together; a level-0 loop that
+// same counters and the same cells and pool at every hook call. Levels 3 to 0
+// test all values of their loop cell together; a level-0 loop that
 // holds a complete cube is run candidate by candidate with the real pool.
+// Runs level 0 in lanes when the processor can.
 bool RunFastSearch(SearchState& state, SearchHooks& hooks);
+
+// The same with the variant chosen; kLanes runs as kWords on a processor
+// without AVX-512.
+bool RunFastSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant);
+
+// Where a run's time goes, level by level (indexed by level, 7 for c04 to 0
+// for c44), for the benchmark.
+struct LevelProfile {
+    std::array<std::uint64_t, kLevelCount> loops{};       // loops the level ran (lanes count one each)
+    std::array<std::uint64_t, kLevelCount> candidates{};  // free values the loops tried in their loop cell
+    // The level whose own work runs now (kLevelCount before and after the
+    // run), for a sampling timer to read; a level's own work leaves out
+    // the levels below it.
+    std::atomic<int> level{kLevelCount};
+};
+
+// RunFastSearchWith, counting into `profile`, for upper bounds up to 64 (a
+// larger one runs unprofiled). The counting costs time: time the plain run.
+bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
+                           LevelProfile& profile);
 
 }  // namespace zanthe

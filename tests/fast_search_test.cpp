@@ -1,6 +1,8 @@
 // The fast enumeration against the per-candidate one: both run the same
 // setups, and everything a hook can see at each call, and the state at the
-// end, must agree.
+// end, must agree. Every case runs once for each way the fast enumeration
+// can run level 0, each chosen explicitly; a way this processor lacks is
+// skipped.
 #include "engine/fast_search.h"
 
 #include <gtest/gtest.h>
@@ -103,13 +105,12 @@ private:
     int reports_ = 0;
 };
 
-using Engine = bool (*)(SearchState&, SearchHooks&);
-
 struct Trace {
     bool exhausted;
     std::vector<Snapshot> calls;  // at every hook call, then the state at the end
 };
 
+template <class Engine>
 Trace Record(Engine engine, const RunSetup& setup) {
     SearchState state;
     PrepareSearchState(state, setup.upperBound, setup.start ? &*setup.start : nullptr);
@@ -133,11 +134,12 @@ std::string Name(const RunSetup& s) {
     return out.str();
 }
 
-// Runs both engines; the per-candidate one is the yardstick. Returns the
-// reference's trace for further checks.
-Trace ExpectSameRun(const RunSetup& setup) {
+// Runs the per-candidate engine, the yardstick, and the fast one. Returns
+// the reference's trace for further checks.
+template <class FastEngine>
+Trace ExpectSameRun(FastEngine fastEngine, const RunSetup& setup) {
     const Trace reference = Record(RunSearch, setup);
-    const Trace fast = Record(RunFastSearch, setup);
+    const Trace fast = Record(fastEngine, setup);
     EXPECT_EQ(fast.exhausted, reference.exhausted) << Name(setup);
     const std::size_t n = std::min(reference.calls.size(), fast.calls.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -152,13 +154,39 @@ Trace ExpectSameRun(const RunSetup& setup) {
     return reference;
 }
 
+Trace ExpectSameRun(FastVariant variant, const RunSetup& setup) {
+    return ExpectSameRun(
+        [variant](SearchState& s, SearchHooks& h) { return RunFastSearchWith(s, h, variant); }, setup);
+}
+
 std::size_t CountOf(const Trace& t, const std::string& event) {
     std::size_t n = 0;
     for (const Snapshot& s : t.calls) n += s.event == event;
     return n;
 }
 
-TEST(FastSearch, FitsTheBoundsUpToNinetySix) {
+}  // namespace
+
+void PrintTo(FastVariant variant, std::ostream* out) {
+    *out << (variant == FastVariant::kWords ? "words" : "lanes");
+}
+
+namespace {
+
+class FastSearch : public ::testing::TestWithParam<FastVariant> {
+protected:
+    void SetUp() override {
+        if (!FastVariantRuns(GetParam())) GTEST_SKIP() << "this processor lacks AVX-512 F, DQ or VPOPCNTDQ";
+    }
+    Trace ExpectSameRun(const RunSetup& setup) { return zanthe::ExpectSameRun(GetParam(), setup); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Variants, FastSearch, ::testing::Values(FastVariant::kWords, FastVariant::kLanes),
+                         [](const ::testing::TestParamInfo<FastVariant>& info) {
+                             return info.param == FastVariant::kWords ? "Words" : "Lanes";
+                         });
+
+TEST(FastSearchFits, TheBoundsUpToNinetySix) {
     for (std::int32_t u : {1, 31, 32, 45, 58, 64, 65, 80, 96, 97, 200}) {
         SearchState state;
         PrepareSearchState(state, u, nullptr);
@@ -167,7 +195,7 @@ TEST(FastSearch, FitsTheBoundsUpToNinetySix) {
 }
 
 // Complete runs without solutions, and bounds below 32 whose limits cross.
-TEST(FastSearch, CompleteRunsAgree) {
+TEST_P(FastSearch, CompleteRunsAgree) {
     for (std::int32_t u : {1, 20, 31, 32, 33, 34, 36, 38, 40, 45, 46})
         for (bool reduce : {false, true}) ExpectSameRun({u, reduce, std::nullopt});
 }
@@ -175,7 +203,7 @@ TEST(FastSearch, CompleteRunsAgree) {
 // From the default start values, with and without reduction: the first
 // solutions of bounds with solutions, or as many as 1,500 working displays
 // find. Bounds above 64 hold their values in two words.
-TEST(FastSearch, FirstSolutionsFromTheDefaultStartAgree) {
+TEST_P(FastSearch, FirstSolutionsFromTheDefaultStartAgree) {
     for (std::int32_t u : {58, 59, 60, 61, 62, 63, 64, 65, 72, 96}) {
         for (bool reduce : {false, true}) {
             const Trace t = ExpectSameRun({u, reduce, kDefaultStart, 1500, 4});
@@ -187,7 +215,7 @@ TEST(FastSearch, FirstSolutionsFromTheDefaultStartAgree) {
 // The first solution of a fresh start at U = 64 (c04 = 7, every inner loop
 // from its first value) unwinds to level 6; from c04 = 32 the bound falls to
 // 58, the smallest there is.
-TEST(FastSearch, ReductionRunsAgree) {
+TEST_P(FastSearch, ReductionRunsAgree) {
     const Trace first =
         ExpectSameRun({64, true, StartValues{.c04 = 7, .c10 = 1, .c11 = 1, .c14 = 1, .c09 = 1}, -1, 1});
     ASSERT_EQ(CountOf(first, "report"), 1u);
@@ -205,7 +233,7 @@ TEST(FastSearch, ReductionRunsAgree) {
 // Solutions whose new limits lie in cells of levels 2, 1 or 0 only: the loop
 // of level 2 or 1 goes on after the solution step with the narrowed limits,
 // or level 0 goes on by itself.
-TEST(FastSearch, ReductionsThatUnwindToTheFastLevelsAgree) {
+TEST_P(FastSearch, ReductionsThatUnwindToTheFastLevelsAgree) {
     std::set<std::int32_t> unwindLevels;
     for (auto [c04, c11] : {std::pair{14, 20}, {18, 5}, {20, 20}, {21, 20}}) {
         const StartValues start{.c04 = c04, .c10 = c11, .c11 = c11, .c14 = 10, .c09 = 20};
@@ -218,7 +246,7 @@ TEST(FastSearch, ReductionsThatUnwindToTheFastLevelsAgree) {
 
 // Hooks that end the run: at a working display, at a solution's pump, at a
 // report.
-TEST(FastSearch, RunsEndedByAHookAgree) {
+TEST_P(FastSearch, RunsEndedByAHookAgree) {
     ExpectSameRun({64, true, kDefaultStart, 1});
     ExpectSameRun({64, false, kDefaultStart, 3});  // the pump of the first solution
     ExpectSameRun({60, true, kDefaultStart, -1, 1});
@@ -229,7 +257,7 @@ TEST(FastSearch, RunsEndedByAHookAgree) {
 // them: fresh, from start values, with reduction, c11 at the loop's ends, in
 // the middle and at a value that c04's complement c01 holds, and at a start
 // value above 33; each ends at the 300th pump at the latest.
-TEST(FastSearch, SlicesOfOneC11Agree) {
+TEST_P(FastSearch, SlicesOfOneC11Agree) {
     using enum C04Slice::C11Loop;
     struct Case {
         std::int32_t upperBound;
@@ -258,7 +286,7 @@ TEST(FastSearch, SlicesOfOneC11Agree) {
 // loop's order, the solutions, working displays and (with the marks of c04
 // and its dependents counted once, as the slice without c11 gives them) the
 // marks of the whole value of c04.
-TEST(FastSearch, TheValuesOfC11TogetherAreTheWholeValueOfC04) {
+TEST_P(FastSearch, TheValuesOfC11TogetherAreTheWholeValueOfC04) {
     constexpr std::int32_t u = 58;
     for (std::int32_t c04 : {13, 19}) {
         auto run = [&](C04Slice::C11Loop loop, std::int32_t c11) {
@@ -266,7 +294,7 @@ TEST(FastSearch, TheValuesOfC11TogetherAreTheWholeValueOfC04) {
             PrepareSearchState(state, u, nullptr);
             state.c04Slice = {.hasFirst = true, .first = c04, .last = c04, .c11Loop = loop, .c11 = c11};
             testing::RecordingHooks hooks(state, false);
-            EXPECT_TRUE(RunFastSearch(state, hooks));
+            EXPECT_TRUE(RunFastSearchWith(state, hooks, GetParam()));
             std::vector<CubeCells> cubes;
             for (const auto& r : hooks.solutions) cubes.push_back(r.cells);
             return std::pair{cubes, state.counters};
@@ -289,9 +317,26 @@ TEST(FastSearch, TheValuesOfC11TogetherAreTheWholeValueOfC04) {
     }
 }
 
+// The profiled run is the same enumeration, and its counts add up: the
+// loop of c04 runs once, and each value of c04 starts a loop of c11 (its
+// partner c01 always fits).
+TEST_P(FastSearch, ProfiledRunsAgree) {
+    for (const RunSetup& setup :
+         {RunSetup{64, false, kDefaultStart, 200}, RunSetup{60, true, kDefaultStart, 300, 3}}) {
+        LevelProfile profile;
+        zanthe::ExpectSameRun(
+            [&](SearchState& s, SearchHooks& h) { return RunFastSearchProfiled(s, h, GetParam(), profile); },
+            setup);
+        EXPECT_EQ(profile.level.load(), kLevelCount) << Name(setup);
+        EXPECT_EQ(profile.loops[kOuterLevel], 1u) << Name(setup);
+        EXPECT_EQ(profile.loops[kOuterLevel - 1], profile.candidates[kOuterLevel]) << Name(setup);
+        EXPECT_GT(profile.candidates[0], 0u) << Name(setup);
+    }
+}
+
 // Random bounds, start values (also at the pool's ends and beyond 32),
 // reduction on and off; each run ends at a random pass of the event pump.
-TEST(FastSearch, RandomRunsAgree) {
+TEST_P(FastSearch, RandomRunsAgree) {
     std::mt19937 random(20261215);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     const std::int32_t bounds[] = {32, 33, 35, 38, 41, 44, 47, 50, 53, 56, 57, 58, 59,
