@@ -9,14 +9,31 @@ namespace zanthe {
 
 namespace {
 
-// The sign of image - cube, compared cell by cell from c01; it stops at the
-// first cell that differs.
-int CompareImage(const CubeTransformation& t, const CubeCells& cube) {
-    for (int k = 1; k <= kCellCount; ++k) {
-        const std::int32_t v = t.ImageCell(cube, k);
+// The sign of image - cube, compared cell by cell from `first`; it stops at
+// the first cell that differs. The complement is a parameter, so that the
+// loop does not test it at every cell.
+template <bool Complement>
+int CompareImageFrom(const CubeTransformation& t, const CubeCells& cube, int first) {
+    for (int k = first; k <= kCellCount; ++k) {
+        const std::int32_t v = Complement ? kComplementSum - cube[t.source[k]] : cube[t.source[k]];
         if (v != cube[k]) return v < cube[k] ? -1 : 1;
     }
     return 0;
+}
+
+int CompareImage(const CubeTransformation& t, const CubeCells& cube) {
+    return t.complement ? CompareImageFrom<true>(t, cube, 1) : CompareImageFrom<false>(t, cube, 1);
+}
+
+// The bound a full cube needs, over all 64 cells in a row (the repeated
+// cells repeat stored ones), which the compiler turns into vector code.
+std::int32_t NeededBound(const CubeCells& cube) {
+    std::int32_t low = cube[1], high = cube[1];
+    for (int k = 2; k <= kCellCount; ++k) {
+        low = std::min(low, cube[k]);
+        high = std::max(high, cube[k]);
+    }
+    return std::max(high, kComplementSum - low);
 }
 
 bool CellsLess(const CubeCells& a, const CubeCells& b) {
@@ -26,11 +43,14 @@ bool CellsLess(const CubeCells& a, const CubeCells& b) {
 
 // The transformations in groups by the cell whose value lands in c04 of the
 // image and by the complement: within a group every image has the same c04,
-// so one look at c04 settles most of a group at once.
+// so one look at c04 settles most of a group at once. Each member keeps the
+// cells whose values land in c09 and c14 beside it, for the condition
+// c14 < c09 of the enumeration.
 struct ImageC04Group {
     int source;
     bool complement;
     std::vector<const CubeTransformation*> members;
+    std::vector<std::array<std::uint8_t, 2>> c09c14;  // source[9] and source[14] of each member
 };
 
 const std::vector<ImageC04Group>& GroupsByImageC04() {
@@ -40,8 +60,9 @@ const std::vector<ImageC04Group>& GroupsByImageC04() {
             auto g = std::find_if(out.begin(), out.end(), [&](const ImageC04Group& x) {
                 return x.source == t.source[4] && x.complement == t.complement;
             });
-            if (g == out.end()) g = out.insert(out.end(), {t.source[4], t.complement, {}});
+            if (g == out.end()) g = out.insert(out.end(), {t.source[4], t.complement, {}, {}});
             g->members.push_back(&t);
+            g->c09c14.push_back({t.source[9], t.source[14]});
         }
         return out;
     }();
@@ -50,18 +71,30 @@ const std::vector<ImageC04Group>& GroupsByImageC04() {
 
 }  // namespace
 
-bool LeadsItsClass(const CubeCells& cube) {
-    for (const ImageC04Group& g : GroupsByImageC04()) {
-        const std::int32_t c04 = g.complement ? kComplementSum - cube[g.source] : cube[g.source];
-        // Only images that the enumeration would find compete (c04 < 33).
-        // Every image pairs c01 with c04 as 65 - c04, so an image with a
-        // smaller c04 than the cube's is larger at c01.
-        if (c04 >= 33 || c04 < cube[4]) continue;
-        for (const CubeTransformation* t : g.members) {
-            if (t->ImageCell(cube, 14) >= t->ImageCell(cube, 9)) continue;  // c14 < c09 fails
-            if (c04 > cube[4] || CompareImage(*t, cube) < 0) return false;
-        }
+namespace {
+
+template <bool Complement>
+bool LeadsGroup(const ImageC04Group& g, const CubeCells& cube) {
+    const std::int32_t c04 = Complement ? kComplementSum - cube[g.source] : cube[g.source];
+    // Only images that the enumeration would find compete (c04 < 33).
+    // Every image pairs c01 with c04 as 65 - c04, so an image with a
+    // smaller c04 than the cube's is larger at c01, and one with the
+    // same c04 is first compared at c02.
+    if (c04 >= 33 || c04 < cube[4]) return true;
+    for (std::size_t i = 0; i < g.members.size(); ++i) {
+        // c14 < c09 in the image; the complement turns it round.
+        const std::int32_t c09 = cube[g.c09c14[i][0]], c14 = cube[g.c09c14[i][1]];
+        if (Complement ? c14 <= c09 : c14 >= c09) continue;
+        if (c04 > cube[4] || CompareImageFrom<Complement>(*g.members[i], cube, 2) < 0) return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool LeadsItsClass(const CubeCells& cube) {
+    for (const ImageC04Group& g : GroupsByImageC04())
+        if (!(g.complement ? LeadsGroup<true>(g, cube) : LeadsGroup<false>(g, cube))) return false;
     return true;
 }
 
@@ -96,10 +129,10 @@ Census::Census(bool keepClasses) : keepClasses_(keepClasses) {}
 int Census::Transformations() { return static_cast<int>(CubeTransformations().size()); }
 
 void Census::Add(const CubeCells& solution) {
-    const std::int32_t bound = UpperBoundOf(solution);
+    const CubeCells cube = FilledCube(solution);
+    const std::int32_t bound = NeededBound(cube);
     CensusRow& row = rows_[bound];
     ++row.solutions;
-    const CubeCells cube = FilledCube(solution);
     if (!LeadsItsClass(cube)) return;
     const CubeClass c = ClassOf(cube, bound);
     ++row.classes;
