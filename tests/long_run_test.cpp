@@ -217,15 +217,20 @@ TEST_P(Refused, ExitsWithTwoAndAMessage) {
     std::vector<std::string> first = base;
     first.insert(first.end(), {"-o", out, "--checkpoint", checkpoint});
     const pid_t pid = Start(first, Temp("refused-err.txt"));
-    WaitForOutput(checkpoint, 1);
+    // Until a checkpoint records some output.
+    const std::regex recorded("\"outputBytes\":([1-9][0-9]*)");
+    std::smatch bytes;
+    std::string saved;
+    for (int i = 0; i < 12000 && !std::regex_search(saved = Read(checkpoint), bytes, recorded); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(pid, SIGKILL);
     Wait(pid);
-    ASSERT_FALSE(Read(checkpoint).empty()) << "the run was killed before its first checkpoint";
+    ASSERT_TRUE(std::regex_search(saved, bytes, recorded)) << "no checkpoint with output: " << saved;
     const std::string damage = GetParam().damage;
     if (damage == "truncate") {
+        // One byte short of what the checkpoint records.
         const std::string text = Read(out);
-        const auto cut = text.substr(0, text.size() / 2);
-        std::ofstream(out, std::ios::binary | std::ios::trunc) << cut.substr(0, cut.size() / 2);
+        std::ofstream(out, std::ios::binary | std::ios::trunc) << text.substr(0, std::stoull(bytes[1]) - 1);
     } else if (damage == "delete") {
         std::remove(out.c_str());
     } else if (damage == "checkpoint") {
