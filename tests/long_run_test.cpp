@@ -89,18 +89,29 @@ constexpr double kSecondsToStop = 1;
 #endif
 
 // The uninterrupted runs that the interrupted ones are compared with, made
-// once.
-const std::string& WholeRun(const std::vector<std::string>& arguments) {
-    static std::map<std::vector<std::string>, std::string> runs;
-    auto& out = runs[arguments];
-    if (out.empty()) {
+// once, and how long each took.
+struct WholeOutput {
+    std::string out;
+    double seconds = 0;
+};
+
+const WholeOutput& TimedWholeRun(const std::vector<std::string>& arguments) {
+    static std::map<std::vector<std::string>, WholeOutput> runs;
+    auto& whole = runs[arguments];
+    if (whole.out.empty()) {
         const std::string file = Temp("whole-" + std::to_string(runs.size()) + ".out");
         std::vector<std::string> all = arguments;
         all.insert(all.end(), {"-o", file});
+        const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(RunToEnd(all).status, 0);
-        out = Read(file);
+        whole.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        whole.out = Read(file);
     }
-    return out;
+    return whole;
+}
+
+const std::string& WholeRun(const std::vector<std::string>& arguments) {
+    return TimedWholeRun(arguments).out;
 }
 
 const std::vector<std::string> kJsonRun = {"-u", "59", "--no-reduce", "--json", "--threads", "2"};
@@ -159,7 +170,13 @@ class KilledAndResumed : public ::testing::TestWithParam<KilledRun> {};
 // with the same command: the last resumption ends with the uninterrupted
 // run's output.
 TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
-    const std::string& whole = WholeRun(GetParam().arguments);
+    const WholeOutput& timed = TimedWholeRun(GetParam().arguments);
+    const std::string& whole = timed.out;
+    // The moments as shares of the uninterrupted run's time, so that the
+    // first kills come before the end on a fast machine and a slow one.
+    auto after = [&](double share) {
+        return std::chrono::milliseconds(std::max(5, static_cast<int>(1000 * share * timed.seconds)));
+    };
     const std::string out = Temp(std::string(GetParam().name) + ".out");
     const std::string checkpoint = Temp(std::string(GetParam().name) + ".checkpoint");
     std::remove(out.c_str());
@@ -167,16 +184,16 @@ TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
     std::vector<std::string> arguments = GetParam().arguments;
     arguments.insert(arguments.end(), {"-o", out, "--checkpoint", checkpoint, "--resume"});
     int kills = 0;
-    for (int wait : {30, 700, 1300, 300, 1100, 600, 1700}) {
+    for (double share : {0.02, 0.15, 0.3, 0.05, 0.25, 0.1, 0.4}) {
         const pid_t pid = Start(arguments, Temp("killed-err.txt"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        std::this_thread::sleep_for(after(share));
         kill(pid, SIGKILL);
         kills += Wait(pid) == 128 + SIGKILL;
     }
     EXPECT_GE(kills, 4) << "the runs must be killed before they end";
     // Once stopped by SIGTERM, which writes the checkpoint as it stops.
     const pid_t pid = Start(arguments, Temp("killed-err.txt"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    std::this_thread::sleep_for(after(0.3));
     kill(pid, SIGTERM);
     const int status = Wait(pid);
     EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << status;
