@@ -110,8 +110,10 @@ fi
 kill -TERM "$pid"
 if ends_with_zero_within 1; then pass "SIGTERM while idle ends the program with status 0"; else fail "SIGTERM while idle"; fi
 
-# SIGTERM during a run of the defaults (a run of many seconds).
+# SIGTERM during a run: the complete count of U = 64 without reduction, a
+# run of many seconds.
 start_program
+click_control $CHECK3
 click_control $COMMAND1
 sleep 0.5
 if kill -0 "$pid" 2>/dev/null && ! message_box 0; then pass "the run goes on without a box"; else fail "the run"; fi
@@ -148,6 +150,9 @@ else
 fi
 
 # "default values", a start, then "stop": Return takes the default, Yes.
+# U = 96 without reduction keeps the run going far longer than the test.
+type_into $TEXT2 96
+click_control $CHECK3
 click_control $COMMAND3
 click_control $COMMAND1
 sleep 0.3
