@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/cube_check.h"
 #include "engine/cube_symmetry.h"
 
 namespace zanthe {
