@@ -32,9 +32,11 @@ std::string StabiliserJson(const CensusRow& row) {
 }
 
 std::string RowText(const std::string& label, const CensusRow& row) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%6s %12llu %14llu %12llu %10llu  %s\n", label.c_str(),
+    char line[200];
+    std::snprintf(line, sizeof line, "%6s %13llu %14llu %12llu %10llu %10llu %10llu  %s\n", label.c_str(),
                   static_cast<unsigned long long>(row.solutions), static_cast<unsigned long long>(row.cubes),
+                  static_cast<unsigned long long>(row.allClasses),
+                  static_cast<unsigned long long>(row.allSymmetricClasses),
                   static_cast<unsigned long long>(row.classes),
                   static_cast<unsigned long long>(row.symmetricClasses), StabiliserText(row).c_str());
     return line;
@@ -44,15 +46,18 @@ std::string RowJson(const CensusRow& row) {
     return "\"solutions\": " + std::to_string(row.solutions) + ", \"cubes\": " + std::to_string(row.cubes) +
            ", \"classes\": " + std::to_string(row.classes) +
            ", \"symmetricClasses\": " + std::to_string(row.symmetricClasses) +
-           ", \"stabilisers\": " + StabiliserJson(row) + "}";
+           ", \"stabilisers\": " + StabiliserJson(row) + ", \"allClasses\": " + std::to_string(row.allClasses) +
+           ", \"allSymmetricClasses\": " + std::to_string(row.allSymmetricClasses) + "}";
 }
 
 }  // namespace
 
 std::string CensusText(const Census& census, std::int32_t upperBound) {
-    std::string text = "census of the complete run with upper bound " + std::to_string(upperBound) + ", " +
-                       std::to_string(Census::Transformations()) + " transformations\n";
-    text += " bound    solutions          cubes      classes  symmetric  stabilisers\n";
+    std::string text = "census of the complete run with upper bound " + std::to_string(upperBound) + ": " +
+                       std::to_string(Census::AllTransformations()) + " maps of the cubes, " +
+                       std::to_string(Census::Transformations()) + " transformations of the lines\n";
+    text += "                                      classes under the maps   line classes\n";
+    text += " bound     solutions          cubes      classes  symmetric    classes  symmetric  stabilisers\n";
     for (const auto& [bound, row] : ListedRows(census, upperBound))
         text += RowText(std::to_string(bound), row);
     return text + RowText("total", census.Total());
@@ -64,14 +69,15 @@ std::string CensusJson(const Census& census, std::int32_t upperBound) {
         bounds += (bounds.empty() ? "{\"bound\": " : ", {\"bound\": ") + std::to_string(bound) + ", " +
                   RowJson(row);
     return "{\"census\": {\"upperBound\": " + std::to_string(upperBound) +
-           ", \"transformations\": " + std::to_string(Census::Transformations()) + ", \"bounds\": [" +
+           ", \"transformations\": {\"lines\": " + std::to_string(Census::Transformations()) +
+           ", \"all\": " + std::to_string(Census::AllTransformations()) + "}, \"bounds\": [" +
            bounds + "], \"total\": {" + RowJson(census.Total()) + "}}\n";
 }
 
-std::string ClassLines(const Census& census) {
+std::string ClassLines(const std::vector<CubeClass>& classes) {
     std::string text;
     std::int64_t number = 0;
-    for (const CubeClass& c : census.Classes()) {
+    for (const CubeClass& c : classes) {
         text += "{\"class\": " + std::to_string(++number) + ", \"bound\": " + std::to_string(c.bound) +
                 ", \"stabiliser\": " + std::to_string(c.stabiliser) + ", \"cells\": [";
         for (int k = 1; k <= kCellCount; ++k) text += (k > 1 ? ", " : "") + std::to_string(c.cells[k]);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/census.h"
 
@@ -17,7 +18,8 @@ std::string CensusText(const Census& census, std::int32_t upperBound);
 std::string CensusJson(const Census& census, std::int32_t upperBound);
 
 // {"class": i, "bound": m, "stabiliser": s, "cells": [c01 ... c64]} for
-// each class, numbered from 1 in the order of Census::Classes().
-std::string ClassLines(const Census& census);
+// each class, numbered from 1 in the order given (Census::Classes() or
+// Census::LineClasses()).
+std::string ClassLines(const std::vector<CubeClass>& classes);
 
 }  // namespace zanthe::driver

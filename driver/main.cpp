@@ -106,6 +106,20 @@ int Fail(const std::string& message, int status) {
     return status;
 }
 
+// The classes and line classes files the options name; what went wrong,
+// naming the option, or nothing.
+std::string WriteClassFiles(const Options& options, const Census& census) {
+    if (options.classesFile)
+        if (const std::string problem = ReplaceFile(*options.classesFile, ClassLines(census.Classes()));
+            !problem.empty())
+            return "--classes: " + problem;
+    if (options.lineClassesFile)
+        if (const std::string problem = ReplaceFile(*options.lineClassesFile, ClassLines(census.LineClasses()));
+            !problem.empty())
+            return "--line-classes: " + problem;
+    return {};
+}
+
 int Run(const Options& options) {
     const auto started = Clock::now();
     SearchState state;
@@ -134,7 +148,7 @@ int Run(const Options& options) {
             return Fail((resumed ? "--resume: " : "--output: ") + problem, kExitBadCommandLine);
     }
     SolutionPrinter printer(options, output);
-    Census census(options.classesFile.has_value());
+    Census census(options.classesFile.has_value(), options.lineClassesFile.has_value());
     if (options.census) printer.CountInto(census);
     if (resumed) printer.Restore(resumed->solutions, resumed->smallestUpperBound);
     const double secondsBefore = resumed ? resumed->seconds : 0.0;
@@ -187,18 +201,17 @@ int Run(const Options& options) {
     }
     if (!printer.FailedCheck().empty())
         return Fail("internal error: " + printer.FailedCheck(), kExitFailedCheck);
-    RunView run{
-        options.upperBound, printer.Count(), printer.Smallest(), counters.marks, counters.workingDisplays,
-        secondsSoFar(),     complete};
+    // A run that looks for class leaders only meets part of its solutions;
+    // the census counts them all.
+    const std::uint64_t solutions = LooksForLeadersOnly(options) ? census.Total().solutions : printer.Count();
+    RunView run{options.upperBound, static_cast<std::int64_t>(solutions), printer.Smallest(), counters.marks,
+                counters.workingDisplays, secondsSoFar(), complete};
     if (options.shards > 1) {
         run.shard = std::to_string(options.shard) + "/" + std::to_string(options.shards);
         if (options.start) run.start = StartText(*options.start);
     }
-    if (options.classesFile) {
-        if (const std::string problem = ReplaceFile(*options.classesFile, ClassLines(census));
-            !problem.empty())
-            return Fail("--classes: " + problem, kExitCannotWrite);
-    }
+    if (const std::string problem = WriteClassFiles(options, census); !problem.empty())
+        return Fail(problem, kExitCannotWrite);
     if (options.census)
         output.Write(options.json ? CensusJson(census, options.upperBound)
                                   : CensusText(census, options.upperBound));
@@ -214,16 +227,13 @@ int Run(const Options& options) {
 // before it.
 int Merge(const ParsedCommandLine& parsed) {
     const Options& options = parsed.options;
-    Census census(options.classesFile.has_value());
+    Census census(options.classesFile.has_value(), options.lineClassesFile.has_value());
     if (const std::string problem =
             MergeShards(parsed.mergeFiles, std::cout, options.census ? &census : nullptr);
         !problem.empty())
         return Fail("--merge: " + problem, kExitBadCommandLine);
-    if (options.classesFile) {
-        if (const std::string problem = ReplaceFile(*options.classesFile, ClassLines(census));
-            !problem.empty())
-            return Fail("--classes: " + problem, kExitCannotWrite);
-    }
+    if (const std::string problem = WriteClassFiles(options, census); !problem.empty())
+        return Fail(problem, kExitCannotWrite);
     return 0;
 }
 

@@ -156,6 +156,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             if (!text || text->empty()) return fail(Complaint("--classes", "no input"));
             o.classesFile = std::string(*text);
             o.census = true;
+        } else if (name == "--line-classes") {
+            const auto text = value();
+            if (!text || text->empty()) return fail(Complaint("--line-classes", "no input"));
+            o.lineClassesFile = std::string(*text);
+            o.census = true;
         } else if (name == "--no-reduce") {
             if (!setSwitch(o.reduce, false)) return fail(Complaint("--no-reduce", "takes no value"));
         } else if (name == "--json") {
@@ -177,7 +182,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (o.shards > 1 && (o.reduce || o.maxSolutions))
         return fail(Complaint("--shard", "splits only runs with --no-reduce and without --max-solutions"));
     if (o.census && (o.reduce || startText || o.maxSolutions))
-        return fail(Complaint(o.classesFile ? "--classes" : "--census",
+        return fail(Complaint(o.classesFile ? "--classes" : o.lineClassesFile ? "--line-classes" : "--census",
                               "counts only complete runs: --no-reduce, without --start and --max-solutions"));
     if (o.checkpoint && o.census)
         return fail(Complaint("--checkpoint", "a census cannot be resumed; run it without --checkpoint"));
@@ -201,7 +206,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return parsed;
 }
 
-SearchRun ChosenEngine(const Options& options) { return options.referenceEngine ? RunSearch : RunFastSearch; }
+SearchRun ChosenEngine(const Options& options) {
+    if (options.referenceEngine) return RunSearch;
+    return LooksForLeadersOnly(options) ? RunLeaderSearch : RunFastSearch;
+}
+
+bool LooksForLeadersOnly(const Options& options) {
+    return options.census && options.quiet && !options.referenceEngine;
+}
 
 int ThreadsFor(const Options& options) {
     if (options.reduce || options.maxSolutions) return 1;
@@ -253,14 +265,20 @@ cube exists. Every line of the cube sums to 130.
                            entries lie in 65-m ... m), the run's solutions, all
                            cubes (those the enumeration's conditions c04 < 33
                            and c14 < c09 leave out included) and the
-                           essentially different ones (no transformation of
-                           the cube's lines, with or without the complement
-                           65-v, maps one onto another); --no-reduce only,
-                           without --start and --max-solutions
+                           essentially different ones: the classes (no map
+                           of the cubes' values that keeps every cube a
+                           cube maps one onto another) and the line classes
+                           (the same for the transformations of the cube's
+                           lines, with or without the complement 65-v);
+                           --no-reduce only, without --start and
+                           --max-solutions. With --quiet the run visits only
+                           what can hold a class's leader, and its marks
+                           count that
       --classes=FILE       count as --census does, and write each class's
-                           canonical cube (the smallest of its images) to
-                           FILE, one JSON line each, ordered by bound and then
-                           by cells
+                           canonical cube (the smallest of its images under
+                           every map of the cubes) to FILE, one JSON line
+                           each, ordered by bound and then by cells
+      --line-classes=FILE  the same for the line classes
       --engine=fast|reference
                            the search engine: 'fast' (the default) tests all
                            values of an inner loop at once; 'reference' tries

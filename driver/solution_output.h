@@ -13,7 +13,7 @@ namespace zanthe::driver {
 
 struct RunView {
     std::int32_t upperBound;
-    std::int32_t solutions;
+    std::int64_t solutions;
     std::optional<std::int32_t> smallestUpperBound;  // none without a solution
     std::uint64_t marks;
     std::uint64_t workingDisplays;

@@ -40,60 +40,104 @@ bool CellsLess(const CubeCells& a, const CubeCells& b) {
                                         b.value.end());
 }
 
-// The transformations in groups by the cell whose value lands in c04 of the
-// image and by the complement: within a group every image has the same c04,
-// so one look at c04 settles most of a group at once. Each member keeps the
-// cells whose values land in c09 and c14 beside it, for the condition
-// c14 < c09 of the enumeration.
-struct ImageC04Group {
-    int source;
-    bool complement;
-    std::vector<const CubeTransformation*> members;
-    std::vector<std::array<std::uint8_t, 2>> c09c14;  // source[9] and source[14] of each member
+// One look at a cube that shows it leads no class: the image of one of the
+// maps that fix c01, c04, c22 and c23 comes before both the cube and its
+// reflection, since it holds the value of cell `image` where the cube holds
+// that of `cube`, the first of c10, c11, c14, c09, c17, c44 where they
+// differ, and that of `image2` where the reflection holds that of
+// `reflection`, the first where those two differ.
+struct LeaderTest {
+    std::uint8_t image, cube, image2, reflection;
+    friend bool operator==(const LeaderTest&, const LeaderTest&) = default;
 };
 
-const std::vector<ImageC04Group>& GroupsByImageC04() {
-    static const std::vector<ImageC04Group> groups = [] {
-        std::vector<ImageC04Group> out;
-        for (const CubeTransformation& t : CubeTransformations()) {
-            auto g = std::find_if(out.begin(), out.end(), [&](const ImageC04Group& x) {
-                return x.source == t.source[4] && x.complement == t.complement;
-            });
-            if (g == out.end()) g = out.insert(out.end(), {t.source[4], t.complement, {}, {}});
-            g->members.push_back(&t);
-            g->c09c14.push_back({t.source[9], t.source[14]});
+constexpr std::array<int, 6> kLeaderKey{10, 11, 14, 9, 17, 44};
+
+// The reflection that exchanges c14 and c09: layer, row, column to layer,
+// 5 - column, 5 - row.
+CubeTransformation Reflection() {
+    CubeTransformation r;
+    for (int layer = 1; layer <= 4; ++layer)
+        for (int row = 1; row <= 4; ++row)
+            for (int column = 1; column <= 4; ++column)
+                r.source[CellNumber(layer, row, column)] =
+                    static_cast<std::uint8_t>(DisplayedCell(CellNumber(layer, 5 - column, 5 - row)));
+    return r;
+}
+
+bool FixesTheRepeatedValues(const CubeTransformation& t) {
+    return t.source[1] == 1 && t.source[4] == 4 && t.source[22] == 22 && t.source[23] == 23;
+}
+
+const std::vector<LeaderTest>& LeaderTests() {
+    static const std::vector<LeaderTest> tests = [] {
+        const CubeTransformation r = Reflection();
+        std::vector<LeaderTest> out;
+        for (const CubeTransformation& g : SolutionSpaceMaps()) {
+            if (!FixesTheRepeatedValues(g)) continue;
+            const auto differs = [&](auto&& other) {
+                return std::find_if(kLeaderKey.begin(), kLeaderKey.end(), [&](int k) { return g.source[k] != other(k); });
+            };
+            const auto fromCube = differs([](int k) { return k; });
+            const auto fromReflection = differs([&](int k) { return r.source[k]; });
+            // The identity and the reflection itself never come first.
+            if (fromCube == kLeaderKey.end() || fromReflection == kLeaderKey.end()) continue;
+            const LeaderTest t{g.source[*fromCube], static_cast<std::uint8_t>(*fromCube),
+                               g.source[*fromReflection], r.source[*fromReflection]};
+            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
         }
         return out;
     }();
-    return groups;
+    return tests;
 }
 
-}  // namespace
+// The class of a leader: the smallest of its images under every map.
+CubeClass CanonicalClass(const CubeCells& cube, std::int32_t bound) {
+    const auto& all = SolutionSpaceMaps();
+    const CubeTransformation* smallest = &all.front();
+    for (const CubeTransformation& t : all)
+        for (int k = 1; k <= kCellCount; ++k) {
+            const std::int32_t a = t.ImageCell(cube, k), b = smallest->ImageCell(cube, k);
+            if (a == b) continue;
+            if (a < b) smallest = &t;
+            break;
+        }
+    return {bound, 1, smallest->Image(cube)};
+}
 
-namespace {
-
-template <bool Complement>
-bool LeadsGroup(const ImageC04Group& g, const CubeCells& cube) {
-    const std::int32_t c04 = Complement ? kComplementSum - cube[g.source] : cube[g.source];
-    // Only images that the enumeration would find compete (c04 < 33).
-    // Every image pairs c01 with c04 as 65 - c04, so an image with a
-    // smaller c04 than the cube's is larger at c01, and one with the
-    // same c04 is first compared at c02.
-    if (c04 >= 33 || c04 < cube[4]) return true;
-    for (std::size_t i = 0; i < g.members.size(); ++i) {
-        // c14 < c09 in the image; the complement turns it round.
-        const std::int32_t c09 = cube[g.c09c14[i][0]], c14 = cube[g.c09c14[i][1]];
-        if (Complement ? c14 <= c09 : c14 >= c09) continue;
-        if (c04 > cube[4] || CompareImageFrom<Complement>(*g.members[i], cube, 2) < 0) return false;
-    }
-    return true;
+// One map from each set of maps whose images of a cube lie in one line
+// class: the maps g and g then h, for every transformation h of the lines,
+// give images in the same line class, and only those do.
+const std::vector<const CubeTransformation*>& LineClassRepresentatives() {
+    static const std::vector<const CubeTransformation*> representatives = [] {
+        using ValueMap = std::array<std::uint8_t, kCellCount + 1>;
+        std::vector<ValueMap> lines;
+        for (const CubeTransformation& h : CubeTransformations()) lines.push_back(StoredValueMap(h));
+        std::vector<ValueMap> seen;
+        std::vector<const CubeTransformation*> out;
+        for (const CubeTransformation& g : SolutionSpaceMaps()) {
+            ValueMap first{};
+            first.fill(0xFF);
+            for (const ValueMap& h : lines) {
+                ValueMap gh{};
+                for (int k : kStoredCells) gh[k] = g.source[h[k]];
+                first = std::min(first, gh);
+            }
+            if (std::find(seen.begin(), seen.end(), first) != seen.end()) continue;
+            seen.push_back(first);
+            out.push_back(&g);
+        }
+        return out;
+    }();
+    return representatives;
 }
 
 }  // namespace
 
 bool LeadsItsClass(const CubeCells& cube) {
-    for (const ImageC04Group& g : GroupsByImageC04())
-        if (!(g.complement ? LeadsGroup<true>(g, cube) : LeadsGroup<false>(g, cube))) return false;
+    if (!EnumerationMeets(cube) || !(cube[4] < cube[23] && cube[23] < 33)) return false;
+    for (const LeaderTest& t : LeaderTests())
+        if (cube[t.image] < cube[t.cube] && cube[t.image2] < cube[t.reflection]) return false;
     return true;
 }
 
@@ -103,6 +147,8 @@ void CensusRow::Add(const CensusRow& other) {
     classes += other.classes;
     symmetricClasses += other.symmetricClasses;
     for (const auto& [size, count] : other.stabilisers) stabilisers[size] += count;
+    allClasses += other.allClasses;
+    allSymmetricClasses += other.allSymmetricClasses;
 }
 
 CubeClass ClassOf(const CubeCells& cube, std::int32_t bound) {
@@ -123,29 +169,38 @@ CubeClass ClassOf(const CubeCells& cube, std::int32_t bound) {
     return {bound, stabiliser, smallest->Image(cube)};
 }
 
-Census::Census(bool keepClasses) : keepClasses_(keepClasses) {}
+Census::Census(bool keepClasses, bool keepLineClasses)
+    : keepClasses_(keepClasses), keepLineClasses_(keepLineClasses) {}
 
 int Census::Transformations() { return static_cast<int>(CubeTransformations().size()); }
 
+int Census::AllTransformations() { return static_cast<int>(SolutionSpaceMaps().size()); }
+
 void Census::Add(const CubeCells& solution) {
     const CubeCells cube = FilledCube(solution);
-    const std::int32_t bound = NeededBound(cube);
-    CensusRow& row = rows_[bound];
-    ++row.solutions;
     if (!LeadsItsClass(cube)) return;
-    const CubeClass c = ClassOf(cube, bound);
-    ++row.classes;
-    row.cubes += static_cast<std::uint64_t>(Transformations() / c.stabiliser);
-    if (c.stabiliser > 1) {
-        ++row.symmetricClasses;
-        ++row.stabilisers[c.stabiliser];
-    }
-    if (keepClasses_) classes_.push_back(c);
+    const std::int32_t bound = NeededBound(cube);
+    // No map but the identity fixes a cube of 52 distinct stored values, so
+    // the class holds a cube for every map; the complement and the
+    // reflection pair them in fours of which the enumeration meets one; and
+    // each line class in it holds a cube for every transformation of the
+    // lines.
+    const auto maps = static_cast<std::uint64_t>(AllTransformations());
+    CensusRow& row = rows_[bound];
+    ++row.allClasses;
+    row.cubes += maps;
+    row.solutions += maps / 4;
+    row.classes += maps / static_cast<std::uint64_t>(Transformations());
+    if (keepClasses_) classes_.push_back(CanonicalClass(cube, bound));
+    if (keepLineClasses_)
+        for (const CubeTransformation* g : LineClassRepresentatives())
+            lineClasses_.push_back(ClassOf(g->Image(cube), bound));
 }
 
 void Census::Add(const Census& other) {
     for (const auto& [bound, row] : other.rows_) rows_[bound].Add(row);
     classes_.insert(classes_.end(), other.classes_.begin(), other.classes_.end());
+    lineClasses_.insert(lineClasses_.end(), other.lineClasses_.begin(), other.lineClasses_.end());
 }
 
 CensusRow Census::Total() const {
@@ -154,12 +209,19 @@ CensusRow Census::Total() const {
     return total;
 }
 
-std::vector<CubeClass> Census::Classes() const {
-    std::vector<CubeClass> sorted = classes_;
-    std::sort(sorted.begin(), sorted.end(), [](const CubeClass& a, const CubeClass& b) {
+namespace {
+
+std::vector<CubeClass> SortedByBoundAndCells(std::vector<CubeClass> classes) {
+    std::sort(classes.begin(), classes.end(), [](const CubeClass& a, const CubeClass& b) {
         return a.bound != b.bound ? a.bound < b.bound : CellsLess(a.cells, b.cells);
     });
-    return sorted;
+    return classes;
 }
+
+}  // namespace
+
+std::vector<CubeClass> Census::Classes() const { return SortedByBoundAndCells(classes_); }
+
+std::vector<CubeClass> Census::LineClasses() const { return SortedByBoundAndCells(lineClasses_); }
 
 }  // namespace zanthe

@@ -1,15 +1,19 @@
 // The census of a complete run: for each needed bound, the run's own
 // solutions, all cubes (those the enumeration's two conditions c04 < 33 and
-// c14 < c09 leave out included) and the essentially different ones.
+// c14 < c09 leave out included), the essentially different ones under the
+// transformations of the lines (line classes), and those under every map
+// that keeps the space of solutions (classes).
 //
 // Every cube is the image of a solution of the complete run under some
-// transformation, and a solution's images are all cubes of its class. A
-// class is counted by exactly one of its solutions, its leader: the one that
-// is smallest, compared cell by cell from c01, among the images the
-// enumeration itself would find. Whether a solution leads its class depends
-// on nothing but the solution, so any split of the run counts every class
-// exactly once and the census of the parts adds up to the census of the
-// whole.
+// map, and a solution's images are all cubes of its class. A class is
+// counted by exactly one of its solutions, its leader, and every column of
+// the census follows from the leader's class alone: the maps permute the 52
+// distinct stored values, so only the identity fixes a cube, and each class
+// holds one cube per map, a quarter of them solutions of the run and the
+// rest in line classes of one cube per transformation of the lines.
+// Whether a solution leads its class depends on nothing but the solution,
+// so any split of the run counts every class exactly once and the census of
+// the parts adds up to the census of the whole.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +27,13 @@ namespace zanthe {
 struct CensusRow {
     std::uint64_t solutions = 0;         // solutions of the run that need the bound
     std::uint64_t cubes = 0;             // all cubes that need the bound
-    std::uint64_t classes = 0;           // essentially different cubes among them
-    std::uint64_t symmetricClasses = 0;  // classes that a transformation other than the identity fixes
-    // The symmetric classes by the size of their stabiliser (the number of
-    // transformations, the identity included, that fix a cube of the class).
+    std::uint64_t classes = 0;           // line classes: essentially different under the lines' transformations
+    std::uint64_t symmetricClasses = 0;  // line classes that a transformation other than the identity fixes
+    // The symmetric line classes by the size of their stabiliser (the
+    // number of transformations, the identity included, that fix a cube).
     std::map<int, std::uint64_t> stabilisers;
+    std::uint64_t allClasses = 0;           // classes under every map of the space of solutions
+    std::uint64_t allSymmetricClasses = 0;  // classes that a map other than the identity fixes
 
     void Add(const CensusRow& other);
 };
@@ -42,10 +48,12 @@ struct CubeClass {
 
 class Census {
 public:
-    // With `keepClasses` the census keeps each class's canonical cube.
-    explicit Census(bool keepClasses = false);
+    // Which canonical cubes the census keeps: those of the classes, and
+    // those of the line classes.
+    explicit Census(bool keepClasses = false, bool keepLineClasses = false);
 
-    // One solution of the complete run (stored cells).
+    // A solution of the complete run (stored cells); only a leader counts,
+    // so an enumeration may skip solutions that lead no class.
     void Add(const CubeCells& solution);
     // The census of another part of the same run.
     void Add(const Census& other);
@@ -54,22 +62,34 @@ public:
     const std::map<std::int32_t, CensusRow>& Rows() const { return rows_; }
     CensusRow Total() const;
     bool KeepsClasses() const { return keepClasses_; }
-    // The number of transformations classes are taken under.
+    bool KeepsLineClasses() const { return keepLineClasses_; }
+    // The number of transformations of the lines, and of maps of the space
+    // of solutions, that classes are taken under.
     static int Transformations();
-    // The kept classes, ordered by bound and then by cells.
+    static int AllTransformations();
+    // The kept classes and line classes, ordered by bound and then by cells.
     std::vector<CubeClass> Classes() const;
+    std::vector<CubeClass> LineClasses() const;
 
 private:
     bool keepClasses_;
+    bool keepLineClasses_;
     std::map<std::int32_t, CensusRow> rows_;
     std::vector<CubeClass> classes_;
+    std::vector<CubeClass> lineClasses_;
 };
 
-// Whether `cube` (all 64 cells) is the smallest, compared cell by cell from
-// c01, of its images that the enumeration would find.
+// Whether `cube` (all 64 cells, a solution the enumeration meets) leads
+// its class. The maps that keep the four repeated values where they are
+// (c01, c04, c22 and c23) take a cube with c04 < c23 < 33 to the others of
+// its class with that property, and the leader is the one of those whose
+// free cells, read c10, c11, c14, c09, c17, c44, come first, or its
+// reflection (layer, row, column to layer, 5 - column, 5 - row), whichever
+// the enumeration meets.
 bool LeadsItsClass(const CubeCells& cube);
 
-// The class of `cube` (all 64 cells): its canonical cube and stabiliser.
+// The line class of `cube` (all 64 cells): its canonical cube under the
+// transformations of the lines, and its stabiliser.
 CubeClass ClassOf(const CubeCells& cube, std::int32_t bound);
 
 // Whether the enumeration meets a cube (all 64 cells) with entries in range:

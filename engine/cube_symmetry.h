@@ -35,4 +35,19 @@ const std::vector<std::array<std::uint8_t, kCellCount + 1>>& LinePreservingPermu
 // each with it; the identity is the first.
 const std::vector<CubeTransformation>& CubeTransformations();
 
+// Every map of cells that keeps the space of solutions of the cube's own
+// equations (the 76 line sums, the 26 complement pairs and the 12 repeated
+// cells), found from those equations and proved by them, map by map. Each
+// sends the 52 stored cells onto stored cells and complement pairs onto
+// complement pairs, so the complement is one of them and none needs the
+// flag; source[k] is always a stored cell. They hold the transformations of
+// the lines as maps of values, and many more that do not send lines onto
+// lines. Sorted by source, so the identity is the first.
+const std::vector<CubeTransformation>& SolutionSpaceMaps();
+
+// A transformation as a map of stored values: cell k of the image holds the
+// value of stored cell result[k] of the cube, the complement folded into the
+// choice of the pair's other cell (index 0 unused).
+std::array<std::uint8_t, kCellCount + 1> StoredValueMap(const CubeTransformation& t);
+
 }  // namespace zanthe

@@ -43,6 +43,7 @@
 #include <utility>
 
 #include "engine/candidate_loop.h"
+#include "engine/class_leader.h"
 
 // The enumeration below needs popcnt, lzcnt, tzcnt and pext; FastSearchFits
 // asks the processor for them before any of it runs.
@@ -378,7 +379,10 @@ struct PendingLanes {
 
 // Profiled: the enumeration also counts loops and candidates per level and
 // keeps the level whose own work runs in the profile (see LevelProfile).
-template <class Sets, bool Profiled = false>
+// With LeadersOnly the enumeration skips every loop value that cannot lead
+// to a class leader (class_leader.h): it meets every leader, in the same
+// order, and fewer other solutions.
+template <class Sets, bool Profiled = false, bool LeadersOnly = false>
 class FastEnumerator : CandidateLoop {
     using V = ValueSets<Sets>;
     using Set = typename V::Set;
@@ -572,7 +576,7 @@ private:
         for (;;) {
             s_.cells[kLoopCell[Level]] = v;
             free[Level] = v;
-            if (LoopCellPasses<Level>(v, free)) {
+            if (LoopCellPasses<Level>(v, free) && MayLead<Level>(v, free)) {
                 PoolEntry(v) = 0;
                 ++marks_;
                 if constexpr (Level > 0) CountLoops(Level, 0, 1);
@@ -583,6 +587,28 @@ private:
             if (Unwinding<Level>() || LastLoopValue<Level>(v)) return;
             v = NextLoopValue(v);
         }
+    }
+
+    // Whether value v of the level's loop cell can lead to a class leader.
+    template <int Level>
+    ZANTHE_INLINE static bool MayLead(std::int32_t v, const FreeCells& free) {
+        if constexpr (LeadersOnly && Level == 5) return v < LeaderC10Limit(free[7], free[6]);
+        return true;
+    }
+
+    // The values of the fast level's loop cell that can lead to a class
+    // leader.
+    template <int Level>
+    ZANTHE_INLINE static Set LeadingValues(const FreeCells& free) {
+        if constexpr (LeadersOnly && Level == 2) {
+            const std::int32_t last = LeaderC23Last(free[7], free[6], free[5], free[4], free[3]);
+            return V::Between(std::max(free[7] + 1, V::kBase), std::min(last, V::kLast));
+        } else if constexpr (LeadersOnly && Level == 1) {
+            const std::int32_t c23 = free[2];
+            return LeaderC17AboveC23(free[7], free[6]) ? V::Between(c23 + 1, V::kLast)
+                                                       : V::Between(V::kBase, c23 - 1);
+        }
+        return ~Set{0};
     }
 
     // -----------------------------------------------------------------------
@@ -789,6 +815,7 @@ private:
         SegmentOf<Level>() = &seg;
         Set loopValues = inRange_;  // lowBound + 1 ... 65 - (lowBound + 1)
         if constexpr (Level == 3) loopValues &= V::Between(free[4] + 1, V::kLast);  // c09 must exceed c14
+        if constexpr (LeadersOnly) loopValues &= LeadingValues<Level>(free);
         marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
         seg.restCounted = true;
         Set survivors = seg.survivors;
@@ -1179,13 +1206,31 @@ bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant v
     return exhausted;
 }
 
-bool RunFastSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant) {
+namespace {
+
+template <bool LeadersOnly>
+bool RunFastEnumerator(SearchState& state, SearchHooks& hooks, FastVariant variant) {
     if (!FastSearchFits(state)) return RunSearch(state, hooks);
     const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
     if (state.valuePool.First() >= NarrowSets::kBase - 1 &&
         state.valuePool.Last() <= NarrowSets::kBase + NarrowSets::kBits)
-        return FastEnumerator<NarrowSets>(state, hooks, lanes).Run();
-    return FastEnumerator<WideSets>(state, hooks, false).Run();
+        return FastEnumerator<NarrowSets, false, LeadersOnly>(state, hooks, lanes).Run();
+    return FastEnumerator<WideSets, false, LeadersOnly>(state, hooks, false).Run();
+}
+
+}  // namespace
+
+bool RunFastSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant) {
+    return RunFastEnumerator<false>(state, hooks, variant);
+}
+
+bool RunLeaderSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant) {
+    return RunFastEnumerator<true>(state, hooks, variant);
+}
+
+bool RunLeaderSearch(SearchState& state, SearchHooks& hooks) {
+    return RunLeaderSearchWith(
+        state, hooks, FastVariantRuns(FastVariant::kLanes) ? FastVariant::kLanes : FastVariant::kWords);
 }
 
 }  // namespace zanthe

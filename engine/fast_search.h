@@ -39,6 +39,14 @@ bool RunFastSearch(SearchState& state, SearchHooks& hooks);
 // without AVX-512.
 bool RunFastSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant);
 
+// For a census: the fast enumeration without the loop values that cannot
+// lead to a class leader (class_leader.h). It meets every solution that
+// leads its class, in the same order as RunFastSearch, and far fewer of the
+// others; its counters count only what it visits. A state the fast
+// enumeration does not fit runs with RunSearch, which meets every solution.
+bool RunLeaderSearch(SearchState& state, SearchHooks& hooks);
+bool RunLeaderSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant);
+
 // Where a run's time goes, level by level (indexed by level, 7 for c04 to 0
 // for c44), for the benchmark.
 struct LevelProfile {

@@ -7,7 +7,7 @@
 namespace zanthe {
 
 // "computation terminated", a line feed, then how many solutions were found.
-inline std::string SummaryMessage(std::int32_t solutionCount) {
+inline std::string SummaryMessage(std::int64_t solutionCount) {
     std::string text = "computation terminated\n";
     if (solutionCount == 0) return text + "no solution was found.";
     if (solutionCount == 1) return text + "exactly one solution was found.";
