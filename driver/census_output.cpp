@@ -46,8 +46,9 @@ std::string RowJson(const CensusRow& row) {
     return "\"solutions\": " + std::to_string(row.solutions) + ", \"cubes\": " + std::to_string(row.cubes) +
            ", \"classes\": " + std::to_string(row.classes) +
            ", \"symmetricClasses\": " + std::to_string(row.symmetricClasses) +
-           ", \"stabilisers\": " + StabiliserJson(row) + ", \"allClasses\": " + std::to_string(row.allClasses) +
-           ", \"allSymmetricClasses\": " + std::to_string(row.allSymmetricClasses) + "}";
+           ", \"allClasses\": " + std::to_string(row.allClasses) +
+           ", \"allSymmetricClasses\": " + std::to_string(row.allSymmetricClasses) +
+           ", \"stabilisers\": " + StabiliserJson(row) + "}";
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 class CensusSink : public UnitSink {
 public:
     explicit CensusSink(const Census* runCensus) {
-        if (runCensus != nullptr) census.emplace(runCensus->KeepsClasses());
+        if (runCensus != nullptr) census.emplace(runCensus->KeepsClasses(), runCensus->KeepsLineClasses());
     }
 
     std::optional<Census> census;

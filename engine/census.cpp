@@ -91,20 +91,6 @@ const std::vector<LeaderTest>& LeaderTests() {
     return tests;
 }
 
-// The class of a leader: the smallest of its images under every map.
-CubeClass CanonicalClass(const CubeCells& cube, std::int32_t bound) {
-    const auto& all = SolutionSpaceMaps();
-    const CubeTransformation* smallest = &all.front();
-    for (const CubeTransformation& t : all)
-        for (int k = 1; k <= kCellCount; ++k) {
-            const std::int32_t a = t.ImageCell(cube, k), b = smallest->ImageCell(cube, k);
-            if (a == b) continue;
-            if (a < b) smallest = &t;
-            break;
-        }
-    return {bound, 1, smallest->Image(cube)};
-}
-
 // One map from each set of maps whose images of a cube lie in one line
 // class: the maps g and g then h, for every transformation h of the lines,
 // give images in the same line class, and only those do.
@@ -169,6 +155,19 @@ CubeClass ClassOf(const CubeCells& cube, std::int32_t bound) {
     return {bound, stabiliser, smallest->Image(cube)};
 }
 
+CubeClass ClassUnderAllMaps(const CubeCells& cube, std::int32_t bound) {
+    const auto& all = SolutionSpaceMaps();
+    const CubeTransformation* smallest = &all.front();
+    for (const CubeTransformation& t : all)
+        for (int k = 1; k <= kCellCount; ++k) {
+            const std::int32_t a = t.ImageCell(cube, k), b = smallest->ImageCell(cube, k);
+            if (a == b) continue;
+            if (a < b) smallest = &t;
+            break;
+        }
+    return {bound, 1, smallest->Image(cube)};
+}
+
 Census::Census(bool keepClasses, bool keepLineClasses)
     : keepClasses_(keepClasses), keepLineClasses_(keepLineClasses) {}
 
@@ -191,7 +190,7 @@ void Census::Add(const CubeCells& solution) {
     row.cubes += maps;
     row.solutions += maps / 4;
     row.classes += maps / static_cast<std::uint64_t>(Transformations());
-    if (keepClasses_) classes_.push_back(CanonicalClass(cube, bound));
+    if (keepClasses_) classes_.push_back(ClassUnderAllMaps(cube, bound));
     if (keepLineClasses_)
         for (const CubeTransformation* g : LineClassRepresentatives())
             lineClasses_.push_back(ClassOf(g->Image(cube), bound));

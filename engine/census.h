@@ -92,6 +92,10 @@ bool LeadsItsClass(const CubeCells& cube);
 // transformations of the lines, and its stabiliser.
 CubeClass ClassOf(const CubeCells& cube, std::int32_t bound);
 
+// The class of `cube` (all 64 cells) under every map of the space of
+// solutions: its canonical cube; the stabiliser is 1.
+CubeClass ClassUnderAllMaps(const CubeCells& cube, std::int32_t bound);
+
 // Whether the enumeration meets a cube (all 64 cells) with entries in range:
 // its two reduction conditions, c04 < 33 and c14 < c09.
 constexpr bool EnumerationMeets(const CubeCells& cube) { return cube[4] < 33 && cube[14] < cube[9]; }

@@ -83,29 +83,48 @@ std::string TempFile(const std::string& name) {
 // row is the whole census of U = 58.
 TEST(Census, CountsByBoundAgreeWithTheClassesAndWithTheSmallerRun) {
     const std::string classes58 = TempFile("58.json"), classes59 = TempFile("59.json");
-    const Outcome u58 = RunDriver("-u 58 --no-reduce --json -q --threads 1 --classes " + classes58);
-    const Outcome u59 = RunDriver("-u 59 --no-reduce --json -q --threads 2 --classes " + classes59);
+    const std::string lines58 = TempFile("lines58.json"), lines59 = TempFile("lines59.json");
+    const Outcome u58 =
+        RunDriver("-u 58 --no-reduce --json -q --threads 1 --classes " + classes58 + " --line-classes " + lines58);
+    const Outcome u59 =
+        RunDriver("-u 59 --no-reduce --json -q --threads 2 --classes " + classes59 + " --line-classes " + lines59);
     ASSERT_EQ(u58.status, 0) << u58.err;
     ASSERT_EQ(u59.status, 0) << u59.err;
     const std::string line58 = CensusLine(u58.out), line59 = CensusLine(u59.out);
     EXPECT_TRUE(std::regex_match(
-        line58, std::regex(R"(\{"census": \{"upperBound": 58, "transformations": 384, "bounds": )"
-                           R"(\[\{"bound": 58, "solutions": \d+, "cubes": \d+, "classes": \d+, )"
-                           R"("symmetricClasses": \d+, "stabilisers": \{[^}]*\}\}\], "total": )"
-                           R"(\{"solutions": \d+, "cubes": \d+, "classes": \d+, )"
-                           R"("symmetricClasses": \d+, "stabilisers": \{[^}]*\}\}\}\})")))
+        line58,
+        std::regex(R"(\{"census": \{"upperBound": 58, "transformations": \{"lines": 384, "all": 3072\}, )"
+                   R"("bounds": \[\{"bound": 58, "solutions": \d+, "cubes": \d+, "classes": \d+, )"
+                   R"("symmetricClasses": \d+, "allClasses": \d+, "allSymmetricClasses": \d+, )"
+                   R"("stabilisers": \{[^}]*\}\}\], "total": )"
+                   R"(\{"solutions": \d+, "cubes": \d+, "classes": \d+, )"
+                   R"("symmetricClasses": \d+, "allClasses": \d+, "allSymmetricClasses": \d+, )"
+                   R"("stabilisers": \{[^}]*\}\}\}\})")))
         << line58;
     // The census line comes just before the summary.
     EXPECT_EQ(u58.out.find(line58 + "\n{\"summary\""), 0u) << u58.out;
     EXPECT_EQ(CensusNumber(line58, 0, "solutions"), std::stoull(Field(Summary(u58.out), "solutions")));
     EXPECT_EQ(CensusNumber(line59, 0, "solutions"), std::stoull(Field(Summary(u59.out), "solutions")));
-    for (const char* field : {"solutions", "cubes", "classes", "symmetricClasses"})
+    for (const char* field :
+         {"solutions", "cubes", "classes", "symmetricClasses", "allClasses", "allSymmetricClasses"})
         EXPECT_EQ(CensusNumber(line59, 58, field), CensusNumber(line58, 58, field)) << field;
     EXPECT_GT(CensusNumber(line59, 59, "classes"), 0u);
+    EXPECT_EQ(CensusNumber(line59, 59, "classes"), 8 * CensusNumber(line59, 59, "allClasses"));
 
-    // Every class in the file is a cube of its bound, given by its canonical
-    // cube, and the orbits add up to the cubes.
-    for (const auto& [line, file] : {std::pair{line58, classes58}, {line59, classes59}}) {
+    // Every class in a file is a cube of its bound, given by its canonical
+    // cube, and the orbits add up to the cubes: the classes under every map
+    // of the cubes, and the line classes.
+    struct ClassFile {
+        std::string line, file, field;
+        CubeClass (*canonical)(const CubeCells&, std::int32_t);
+        int orbit;
+    };
+    for (const ClassFile& f : {ClassFile{line58, classes58, "allClasses", ClassUnderAllMaps, Census::AllTransformations()},
+                               ClassFile{line59, classes59, "allClasses", ClassUnderAllMaps, Census::AllTransformations()},
+                               ClassFile{line58, lines58, "classes", ClassOf, Census::Transformations()},
+                               ClassFile{line59, lines59, "classes", ClassOf, Census::Transformations()}}) {
+        const std::string& line = f.line;
+        const std::string& file = f.file;
         const std::vector<CubeClass> classes = ReadClasses(file);
         std::set<std::array<std::int32_t, kCellCount + 1>> seen;
         std::map<int, std::uint64_t> cubes, count;
@@ -113,18 +132,18 @@ TEST(Census, CountsByBoundAgreeWithTheClassesAndWithTheSmallerRun) {
             EXPECT_EQ(FilledCube(c.cells), c.cells) << "the repeated cells do not repeat";
             EXPECT_EQ(FindCubeFault(c.cells, 64 - c.bound, c.bound + 1), "");
             EXPECT_EQ(UpperBoundOf(c.cells), c.bound);
-            const CubeClass again = ClassOf(c.cells, c.bound);
+            const CubeClass again = f.canonical(c.cells, c.bound);
             EXPECT_EQ(again.cells, c.cells) << "not the smallest image";
             EXPECT_EQ(again.stabiliser, c.stabiliser);
             EXPECT_TRUE(seen.insert(c.cells.value).second) << "a class given twice";
-            cubes[c.bound] += static_cast<std::uint64_t>(Census::Transformations() / c.stabiliser);
+            cubes[c.bound] += static_cast<std::uint64_t>(f.orbit / c.stabiliser);
             ++count[c.bound];
         }
         for (const auto& [bound, n] : count) {
-            EXPECT_EQ(n, CensusNumber(line, bound, "classes")) << bound;
+            EXPECT_EQ(n, CensusNumber(line, bound, f.field)) << bound;
             EXPECT_EQ(cubes[bound], CensusNumber(line, bound, "cubes")) << bound;
         }
-        EXPECT_EQ(classes.size(), CensusNumber(line, 0, "classes"));
+        EXPECT_EQ(classes.size(), CensusNumber(line, 0, f.field));
         std::remove(file.c_str());
     }
 }
@@ -134,11 +153,13 @@ TEST(Census, CountsByBoundAgreeWithTheClassesAndWithTheSmallerRun) {
 // table carries the same numbers.
 TEST(Census, ShardsAddUpAndMergeIntoTheWholeRun) {
     const std::string wholeClasses = TempFile("whole.json"), mergedClasses = TempFile("merged.json");
-    const Outcome whole = RunDriver("-u 58 --no-reduce --json -q --threads 2 --classes " + wholeClasses);
+    const std::string wholeLines = TempFile("whole-lines.json"), mergedLines = TempFile("merged-lines.json");
+    const Outcome whole = RunDriver("-u 58 --no-reduce --json -q --threads 2 --classes " + wholeClasses +
+                                    " --line-classes " + wholeLines);
     ASSERT_EQ(whole.status, 0) << whole.err;
     std::map<std::pair<int, std::string>, std::uint64_t> sum;
     std::string files;
-    std::vector<std::string> temporary{wholeClasses, mergedClasses};
+    std::vector<std::string> temporary{wholeClasses, mergedClasses, wholeLines, mergedLines};
     for (int k = 1; k <= 3; ++k) {
         const std::string file = temporary.emplace_back(TempFile("shard" + std::to_string(k) + ".json"));
         files += " " + file;
@@ -148,27 +169,32 @@ TEST(Census, ShardsAddUpAndMergeIntoTheWholeRun) {
         std::ifstream in(file);
         const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (int bound : {0, 58})
-            for (const char* field : {"solutions", "cubes", "classes", "symmetricClasses"})
+            for (const char* field : {"solutions", "cubes", "classes", "symmetricClasses", "allClasses"})
                 sum[{bound, field}] += CensusNumber(CensusLine(out), bound, field);
     }
     for (const auto& [key, n] : sum) EXPECT_EQ(n, CensusNumber(CensusLine(whole.out), key.first, key.second));
 
-    const Outcome merged = RunDriver("--classes " + mergedClasses + " --merge" + files);
+    const Outcome merged =
+        RunDriver("--classes " + mergedClasses + " --line-classes " + mergedLines + " --merge" + files);
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(CensusLine(merged.out), CensusLine(whole.out));
-    std::ifstream a(wholeClasses), b(mergedClasses);
-    const std::string wholeText((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
-    const std::string mergedText((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
-    EXPECT_FALSE(wholeText.empty());
-    EXPECT_EQ(mergedText, wholeText);
+    for (const auto& [wholeFile, mergedFile] : {std::pair{wholeClasses, mergedClasses}, {wholeLines, mergedLines}}) {
+        std::ifstream a(wholeFile), b(mergedFile);
+        const std::string wholeText((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+        const std::string mergedText((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(wholeText.empty());
+        EXPECT_EQ(mergedText, wholeText) << wholeFile;
+    }
     for (const std::string& file : temporary) std::remove(file.c_str());
 
     const Outcome plain = RunDriver("-u 58 --no-reduce -q --census");
     const std::string line = CensusLine(whole.out);
     char row[160];
-    std::snprintf(row, sizeof row, "\n%6d %12llu %14llu %12llu ", 58,
+    std::snprintf(row, sizeof row, "\n%6d %13llu %14llu %12llu %10llu %10llu ", 58,
                   static_cast<unsigned long long>(CensusNumber(line, 58, "solutions")),
                   static_cast<unsigned long long>(CensusNumber(line, 58, "cubes")),
+                  static_cast<unsigned long long>(CensusNumber(line, 58, "allClasses")),
+                  static_cast<unsigned long long>(CensusNumber(line, 58, "allSymmetricClasses")),
                   static_cast<unsigned long long>(CensusNumber(line, 58, "classes")));
     EXPECT_NE(plain.out.find(row), std::string::npos) << plain.out;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <unordered_set>
 
@@ -57,6 +58,39 @@ TEST(CubeTransformations, FormAGroupOfLinePreservingPermutations) {
     EXPECT_EQ(Census::Transformations(), static_cast<int>(all.size()));
 }
 
+// The maps of the space of solutions form a group of 3,072, eight times the
+// transformations of the lines, which it holds.
+TEST(SolutionSpaceMaps, FormAGroupThatHoldsTheLineTransformations) {
+    const auto& maps = SolutionSpaceMaps();
+    ASSERT_EQ(maps.size(), 3072u);
+    std::set<CellMap> group;
+    for (const CubeTransformation& t : maps) {
+        EXPECT_FALSE(t.complement);
+        for (int k = 1; k <= kCellCount; ++k) EXPECT_TRUE(IsStoredCell(t.source[k]));
+        EXPECT_EQ(StoredValueMap(t), t.source);
+        group.insert(t.source);
+    }
+    ASSERT_EQ(group.size(), maps.size()) << "two maps act alike on the stored values";
+    CellMap identity{};
+    for (int k = 1; k <= kCellCount; ++k) identity[k] = static_cast<std::uint8_t>(DisplayedCell(k));
+    EXPECT_EQ(maps.front().source, identity);
+
+    // Closed under composition and inverses; a sample of left factors
+    // against every right factor keeps it quick.
+    for (std::size_t i = 0; i < maps.size(); i += 97) {
+        bool hasInverse = false;
+        for (const CubeTransformation& q : maps) {
+            const CellMap pq = Compose(maps[i].source, q.source);
+            EXPECT_TRUE(group.contains(pq));
+            hasInverse |= pq == identity;
+        }
+        EXPECT_TRUE(hasInverse);
+    }
+    for (const CubeTransformation& h : CubeTransformations())
+        EXPECT_TRUE(group.contains(StoredValueMap(h))) << "a transformation of the lines is missing";
+    EXPECT_EQ(Census::AllTransformations(), 3072);
+}
+
 // Every solution of the complete run with U = 58, the smallest bound with
 // cubes, found once for the whole suite.
 class CompleteRun58 : public ::testing::Test {
@@ -104,12 +138,14 @@ std::optional<CubeCells> StoredCells(const CubeCells& full) {
     return stored;
 }
 
-TEST_F(CompleteRun58, EveryTransformationMapsSolutionsOntoSolutionsOfTheSameBound) {
+TEST_F(CompleteRun58, EveryMapTakesSolutionsOntoCubesOfTheSameBound) {
     ASSERT_EQ(Solutions().size(), 27'648u);
-    // Every 61st solution against every transformation.
+    std::vector<CubeTransformation> maps = CubeTransformations();
+    maps.insert(maps.end(), SolutionSpaceMaps().begin(), SolutionSpaceMaps().end());
+    // Every 61st solution against every transformation and every map.
     for (std::size_t i = 0; i < Solutions().size(); i += 61) {
         const CubeCells cube = FilledCube(Solutions()[i]);
-        for (const CubeTransformation& t : CubeTransformations()) {
+        for (const CubeTransformation& t : maps) {
             const auto stored = StoredCells(t.Image(cube));
             ASSERT_TRUE(stored) << "solution " << i
                                 << ": the corners or centre cells of its image do not repeat";
@@ -133,11 +169,11 @@ TEST_F(CompleteRun58, LeadersCountEveryClassOnceAndTheirOrbitsHoldEverySolution)
         const CubeCells cube = FilledCube(s);
         if (!LeadsItsClass(cube)) continue;
         ++classes;
-        const CubeClass c = ClassOf(cube, UpperBoundOf(s));
+        const CubeClass c = ClassUnderAllMaps(cube, UpperBoundOf(s));
         EXPECT_TRUE(canonical.insert(c.cells.value).second) << "two leaders of one class";
         std::unordered_set<CubeCells, CubeHash> orbit;
-        for (const CubeTransformation& t : CubeTransformations()) orbit.insert(t.Image(cube));
-        EXPECT_EQ(orbit.size() * static_cast<std::size_t>(c.stabiliser), CubeTransformations().size());
+        for (const CubeTransformation& t : SolutionSpaceMaps()) orbit.insert(t.Image(cube));
+        EXPECT_EQ(orbit.size(), SolutionSpaceMaps().size()) << "a map other than the identity fixes a cube";
         cubes += orbit.size();
         for (const CubeCells& image : orbit) {
             EXPECT_LE(c.cells.value, image.value);
@@ -152,7 +188,7 @@ TEST_F(CompleteRun58, LeadersCountEveryClassOnceAndTheirOrbitsHoldEverySolution)
     for (const CubeCells& s : Solutions()) census.Add(s);
     const CensusRow total = census.Total();
     EXPECT_EQ(total.solutions, Solutions().size());
-    EXPECT_EQ(total.classes, classes);
+    EXPECT_EQ(total.allClasses, classes);
     EXPECT_EQ(total.cubes, cubes);
     ASSERT_EQ(census.Rows().size(), 1u);
     EXPECT_EQ(census.Rows().begin()->first, 58);
@@ -160,13 +196,13 @@ TEST_F(CompleteRun58, LeadersCountEveryClassOnceAndTheirOrbitsHoldEverySolution)
 
 // Parts of the run counted apart, in any order, add up to the whole.
 TEST_F(CompleteRun58, PartsAddUpToTheWholeWhateverTheSplit) {
-    Census whole(true);
+    Census whole(true, true);
     for (const CubeCells& s : Solutions()) whole.Add(s);
     for (std::size_t parts : {2u, 7u}) {
-        std::vector<Census> part(parts, Census(true));
+        std::vector<Census> part(parts, Census(true, true));
         for (std::size_t i = 0; i < Solutions().size(); ++i)
             part[i * parts / Solutions().size()].Add(Solutions()[i]);
-        Census sum(true);
+        Census sum(true, true);
         for (std::size_t p = parts; p-- > 0;) sum.Add(part[p]);
         const CensusRow a = whole.Total(), b = sum.Total();
         EXPECT_EQ(a.solutions, b.solutions);
@@ -174,11 +210,85 @@ TEST_F(CompleteRun58, PartsAddUpToTheWholeWhateverTheSplit) {
         EXPECT_EQ(a.classes, b.classes);
         EXPECT_EQ(a.symmetricClasses, b.symmetricClasses);
         EXPECT_EQ(a.stabilisers, b.stabilisers);
-        const auto x = whole.Classes(), y = sum.Classes();
-        ASSERT_EQ(x.size(), y.size());
-        for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i].cells, y[i].cells);
+        EXPECT_EQ(a.allClasses, b.allClasses);
+        for (const auto& [x, y] : {std::pair{whole.Classes(), sum.Classes()}, {whole.LineClasses(), sum.LineClasses()}}) {
+            ASSERT_EQ(x.size(), y.size());
+            for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i].cells, y[i].cells);
+        }
     }
 }
+
+// The solutions a run meets, in order.
+struct Collector : SearchHooks {
+    explicit Collector(const SearchState& s) : state(s) {}
+    bool ReduceUpperBound() override { return false; }
+    bool ReportSolution() override {
+        solutions.push_back(state.cells);
+        return true;
+    }
+    const SearchState& state;
+    std::vector<CubeCells> solutions;
+};
+
+std::vector<CubeCells> SolutionsOf(std::int32_t upperBound, bool (*run)(SearchState&, SearchHooks&)) {
+    SearchState state;
+    PrepareSearchState(state, upperBound, nullptr);
+    Collector hooks(state);
+    EXPECT_TRUE(run(state, hooks));
+    return hooks.solutions;
+}
+
+// The census of the run that looks only for leaders against the census of
+// the whole enumeration worked out the plain way: every solution's line
+// class by its canonical cube, the cubes as the sum of the line classes'
+// orbits, and the classes as the line classes put together by the canonical
+// cube under every map. The leaders come in the same order from both runs.
+class LeaderSearch : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(LeaderSearch, GivesTheCensusOfTheWholeEnumeration) {
+    const std::int32_t u = GetParam();
+    const std::vector<CubeCells> all = SolutionsOf(u, RunFastSearch);
+    const std::vector<CubeCells> met = SolutionsOf(u, RunLeaderSearch);
+    EXPECT_LT(met.size() * 20, all.size()) << "the run for leaders skips too little";
+
+    struct Expected {
+        std::uint64_t solutions = 0, cubes = 0;
+        std::set<std::array<std::int32_t, kCellCount + 1>> lineClasses, classes;
+    };
+    std::map<std::int32_t, Expected> expected;
+    std::vector<CubeCells> leadersOfAll;
+    for (const CubeCells& s : all) {
+        const CubeCells cube = FilledCube(s);
+        const std::int32_t bound = UpperBoundOf(s);
+        Expected& e = expected[bound];
+        ++e.solutions;
+        const CubeClass line = ClassOf(cube, bound);
+        if (e.lineClasses.insert(line.cells.value).second)
+            e.cubes += static_cast<std::uint64_t>(Census::Transformations() / line.stabiliser);
+        e.classes.insert(ClassUnderAllMaps(cube, bound).cells.value);
+        if (LeadsItsClass(cube)) leadersOfAll.push_back(s);
+    }
+    std::vector<CubeCells> leadersMet;
+    Census census;
+    for (const CubeCells& s : met) {
+        census.Add(s);
+        if (LeadsItsClass(FilledCube(s))) leadersMet.push_back(s);
+    }
+    EXPECT_TRUE(leadersMet == leadersOfAll);
+
+    ASSERT_EQ(census.Rows().size(), expected.size());
+    for (const auto& [bound, row] : census.Rows()) {
+        const Expected& e = expected[bound];
+        EXPECT_EQ(row.solutions, e.solutions) << bound;
+        EXPECT_EQ(row.cubes, e.cubes) << bound;
+        EXPECT_EQ(row.classes, e.lineClasses.size()) << bound;
+        EXPECT_EQ(row.allClasses, e.classes.size()) << bound;
+        EXPECT_EQ(row.symmetricClasses + row.allSymmetricClasses, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UpperBounds, LeaderSearch, ::testing::Values(58, 59, 60),
+                         [](const auto& info) { return "U" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace zanthe
