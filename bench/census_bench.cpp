@@ -1,13 +1,21 @@
-// What the census costs: the complete count of U = 62 on two threads, quiet,
-// with and without --census, taken in turn; prints the best time of each,
-// the census's share and its totals, and checks that both runs count the
-// same.
+// What the census costs: for each upper bound, the census of the complete
+// run counted from the whole enumeration and from the run that looks only
+// for class leaders (what --census --quiet runs), on two threads; prints the
+// best wall time of each, its processor time, its marks and the processor
+// time per mark, and checks that both give the same census.
 //
-//   zanthe_census_bench [-r N] [-u U]   best of N runs each (1 by default)
+//   zanthe_census_bench [-r N] [-u U | -u FROM-TO] [--leaders-only] [--threads T]
+//
+// -r N: best of N runs each (1 by default); -u: the bounds (58-66 by
+// default); --leaders-only: the run for leaders alone, for bounds where the
+// whole enumeration takes too long.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "driver/solution_printer.h"
@@ -19,67 +27,110 @@ namespace {
 using namespace zanthe;
 using Clock = std::chrono::steady_clock;
 
+double ProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 struct Result {
     double seconds = 0;
-    std::int32_t solutions = 0;
+    double processorSeconds = 0;
     SearchCounters counters;
-    CensusRow census;
+    Census census;
 };
 
-Result RunOnce(std::int32_t upperBound, bool withCensus) {
+Result RunOnce(std::int32_t upperBound, bool leadersOnly, int threads) {
     driver::Options options;
     options.upperBound = upperBound;
     options.reduce = false;
     options.quiet = true;
-    options.census = withCensus;
+    options.census = true;
+    options.leadersOnly = leadersOnly;
     SearchState state;
     PrepareSearchState(state, upperBound, nullptr);
     driver::RunOutput output;
     driver::SolutionPrinter printer(options, output);
-    Census census;
-    if (withCensus) printer.CountInto(census);
+    Result r;
+    printer.CountInto(r.census);
     const auto start = Clock::now();
+    const double processorStart = ProcessorSeconds();
     const driver::SplitPlan plan = driver::PlanSplit(state, options);
     const driver::SplitOutcome outcome =
-        driver::RunSplit(state, options, plan, 2, printer, {}, [](const driver::SplitPosition&, bool) {});
-    Result r;
+        driver::RunSplit(state, options, plan, threads, printer, {}, [](const driver::SplitPosition&, bool) {});
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    r.solutions = printer.Count();
+    r.processorSeconds = ProcessorSeconds() - processorStart;
     r.counters = outcome.counters;
-    r.census = census.Total();
     return r;
+}
+
+bool SameCensus(const Census& a, const Census& b) {
+    if (a.Rows().size() != b.Rows().size()) return false;
+    for (const auto& [bound, row] : a.Rows()) {
+        const auto other = b.Rows().find(bound);
+        if (other == b.Rows().end()) return false;
+        const CensusRow& o = other->second;
+        if (row.solutions != o.solutions || row.cubes != o.cubes || row.classes != o.classes ||
+            row.allClasses != o.allClasses || row.symmetricClasses != o.symmetricClasses ||
+            row.allSymmetricClasses != o.allSymmetricClasses)
+            return false;
+    }
+    return true;
+}
+
+void Print(std::int32_t upperBound, const char* kind, const Result& r) {
+    const CensusRow total = r.census.Total();
+    std::printf("u%d  %-7s  %8.3f s  %8.3f s cpu  marks=%-14llu %.3f ns/mark  classes=%llu line=%llu cubes=%llu\n",
+                upperBound, kind, r.seconds, r.processorSeconds,
+                static_cast<unsigned long long>(r.counters.marks),
+                1e9 * r.processorSeconds / static_cast<double>(std::max<std::uint64_t>(1, r.counters.marks)),
+                static_cast<unsigned long long>(total.allClasses), static_cast<unsigned long long>(total.classes),
+                static_cast<unsigned long long>(total.cubes));
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repeats = 1;
-    std::int32_t upperBound = 62;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::string_view(argv[i]) == "-r") repeats = std::max(1, std::atoi(argv[i + 1]));
-        if (std::string_view(argv[i]) == "-u") upperBound = std::atoi(argv[i + 1]);
-    }
-    Result best[2];
-    for (int i = 0; i < repeats; ++i) {
-        for (bool withCensus : {false, true}) {
-            const Result r = RunOnce(upperBound, withCensus);
-            if (i == 0 || r.seconds < best[withCensus].seconds) best[withCensus] = r;
+    int repeats = 1, threads = 2;
+    std::int32_t first = 58, last = 66;
+    bool leadersOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--leaders-only") {
+            leadersOnly = true;
+        } else if (i + 1 < argc && a == "-r") {
+            repeats = std::max(1, std::atoi(argv[++i]));
+        } else if (i + 1 < argc && a == "--threads") {
+            threads = std::max(1, std::atoi(argv[++i]));
+        } else if (i + 1 < argc && a == "-u") {
+            const std::string bounds = argv[++i];
+            const auto dash = bounds.find('-');
+            first = std::atoi(bounds.substr(0, dash).c_str());
+            last = dash == std::string::npos ? first : std::atoi(bounds.substr(dash + 1).c_str());
+        } else {
+            std::fprintf(stderr, "usage: zanthe_census_bench [-r N] [-u U | -u FROM-TO] [--leaders-only] [--threads T]\n");
+            return 2;
         }
     }
-    for (bool withCensus : {false, true})
-        std::printf("u%d-full  2 threads  %-9s solutions=%d  marks=%llu  %.3f s\n", upperBound,
-                    withCensus ? "census" : "count", best[withCensus].solutions,
-                    static_cast<unsigned long long>(best[withCensus].counters.marks),
-                    best[withCensus].seconds);
-    const CensusRow& c = best[1].census;
-    std::printf("u%d-full  census: %llu cubes, %llu classes, %llu symmetric; adds %.1f %% to the count\n",
-                upperBound, static_cast<unsigned long long>(c.cubes),
-                static_cast<unsigned long long>(c.classes),
-                static_cast<unsigned long long>(c.symmetricClasses),
-                100.0 * (best[1].seconds / best[0].seconds - 1.0));
-    const bool agree = best[0].solutions == best[1].solutions &&
-                       best[0].counters.marks == best[1].counters.marks &&
-                       c.solutions == static_cast<std::uint64_t>(best[1].solutions);
-    if (!agree) std::printf("u%d-full  COUNTS DISAGREE\n", upperBound);
+    bool agree = true;
+    for (std::int32_t u = first; u <= last; ++u) {
+        Result best[2];
+        for (int i = 0; i < repeats; ++i)
+            for (bool leaders : {false, true}) {
+                if (!leaders && leadersOnly) continue;
+                Result r = RunOnce(u, leaders, threads);
+                if (i == 0 || r.seconds < best[leaders].seconds) best[leaders] = std::move(r);
+            }
+        if (!leadersOnly) Print(u, "whole", best[0]);
+        Print(u, "leaders", best[1]);
+        if (leadersOnly) continue;
+        const bool same = SameCensus(best[0].census, best[1].census);
+        std::printf("u%d  %s; the run for leaders makes %.1f times fewer marks and takes %.1f times less time\n", u,
+                    same ? "the censuses agree" : "THE CENSUSES DISAGREE",
+                    static_cast<double>(best[0].counters.marks) / static_cast<double>(best[1].counters.marks),
+                    best[0].seconds / best[1].seconds);
+        agree &= same;
+    }
     return agree ? 0 : 1;
 }

@@ -203,7 +203,7 @@ int Run(const Options& options) {
         return Fail("internal error: " + printer.FailedCheck(), kExitFailedCheck);
     // A run that looks for class leaders only meets part of its solutions;
     // the census counts them all.
-    const std::uint64_t solutions = LooksForLeadersOnly(options) ? census.Total().solutions : printer.Count();
+    const std::uint64_t solutions = options.leadersOnly ? census.Total().solutions : printer.Count();
     RunView run{options.upperBound, static_cast<std::int64_t>(solutions), printer.Smallest(), counters.marks,
                 counters.workingDisplays, secondsSoFar(), complete};
     if (options.shards > 1) {

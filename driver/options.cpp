@@ -197,6 +197,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (o.resume && !o.checkpoint) return fail(Complaint("--resume", "needs --checkpoint FILE"));
     if (o.checkpoint && o.output && *o.checkpoint == *o.output)
         return fail(Complaint("--checkpoint", "must not be the output file"));
+    // With --quiet no solution is written, so a census may skip those that
+    // lead no class.
+    o.leadersOnly = o.census && o.quiet && !o.referenceEngine;
     if (startText) {
         StartValues start;
         if (std::string problem = ReadStartValues(*startText, o.upperBound, start); !problem.empty())
@@ -208,11 +211,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 SearchRun ChosenEngine(const Options& options) {
     if (options.referenceEngine) return RunSearch;
-    return LooksForLeadersOnly(options) ? RunLeaderSearch : RunFastSearch;
-}
-
-bool LooksForLeadersOnly(const Options& options) {
-    return options.census && options.quiet && !options.referenceEngine;
+    return options.leadersOnly ? RunLeaderSearch : RunFastSearch;
 }
 
 int ThreadsFor(const Options& options) {

@@ -29,15 +29,12 @@ struct Options {
     bool census = false;                     // count all cubes and classes by needed bound
     std::optional<std::string> classesFile;      // --classes: where the classes go, one JSON line each
     std::optional<std::string> lineClassesFile;  // --line-classes: the same for the line classes
+    bool leadersOnly = false;  // a census that meets only what can hold a class leader (--census --quiet)
 };
 
 // The search the options ask for: the fast engine, or the reference.
 using SearchRun = bool (*)(SearchState&, SearchHooks&);
 SearchRun ChosenEngine(const Options& options);
-
-// Whether a census run meets only what can hold a class leader: with
-// --quiet no solution is written, so the run may skip the others.
-bool LooksForLeadersOnly(const Options& options);
 
 // How many threads a run uses: a run with reduction, or one that stops after
 // a number of solutions, runs on one, since each solution decides how the
