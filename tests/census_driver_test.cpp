@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "driver/census_output.h"
 #include "driver/options.h"
 #include "engine/census.h"
 #include "engine/cube_check.h"
@@ -198,6 +199,42 @@ TEST(Census, ShardsAddUpAndMergeIntoTheWholeRun) {
                   static_cast<unsigned long long>(CensusNumber(line, 58, "classes")));
     EXPECT_NE(plain.out.find(row), std::string::npos) << plain.out;
 }
+
+// The census that --quiet counts from the run for leaders, whole and in
+// shards, is the census of the whole enumeration, and so is its summary's
+// count of solutions.
+class QuietCensus : public ::testing::TestWithParam<int> {};
+
+TEST_P(QuietCensus, EqualsTheWholeEnumerationsWholeAndInShards) {
+    const std::string u = std::to_string(GetParam());
+    const std::string file = TempFile("whole" + u + ".json");
+    const Outcome whole = RunDriver("-u " + u + " --no-reduce --census --json --threads 2 -o " + file);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::ifstream in(file);
+    const std::string wholeOut((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+
+    const Outcome quiet = RunDriver("-u " + u + " --no-reduce --census --json -q --threads 2");
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(CensusLine(quiet.out), CensusLine(wholeOut));
+    EXPECT_EQ(Field(Summary(quiet.out), "solutions"), Field(Summary(wholeOut), "solutions"));
+    EXPECT_LT(std::stoull(Field(Summary(quiet.out), "marks")) * 20, std::stoull(Field(Summary(wholeOut), "marks")));
+
+    const char* fields[] = {"solutions", "cubes", "classes", "symmetricClasses", "allClasses"};
+    std::map<std::pair<int, std::string>, std::uint64_t> sum;
+    for (int k = 1; k <= 3; ++k) {
+        const Outcome shard = RunDriver("-u " + u + " --no-reduce --census --json -q --threads 1 --shard " +
+                                        std::to_string(k) + "/3");
+        ASSERT_EQ(shard.status, 0) << shard.err;
+        for (int bound = 0; bound <= GetParam(); bound += bound == 0 ? kSmallestCubeBound : 1)
+            for (const char* field : fields) sum[{bound, field}] += CensusNumber(CensusLine(shard.out), bound, field);
+    }
+    for (const auto& [key, n] : sum)
+        EXPECT_EQ(n, CensusNumber(CensusLine(wholeOut), key.first, key.second)) << key.first << " " << key.second;
+}
+
+INSTANTIATE_TEST_SUITE_P(UpperBounds, QuietCensus, ::testing::Values(58, 59, 60),
+                         [](const auto& info) { return "U" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace zanthe::driver
