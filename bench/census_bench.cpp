@@ -4,11 +4,13 @@
 // best wall time of each, its processor time, its marks and the processor
 // time per mark, and checks that both give the same census.
 //
-//   zanthe_census_bench [-r N] [-u U | -u FROM-TO] [--leaders-only] [--threads T]
+//   zanthe_census_bench [-r N] [-u U | -u FROM-TO] [--leaders-only] [--threads T] [--profile]
 //
 // -r N: best of N runs each (1 by default); -u: the bounds (58-66 by
 // default); --leaders-only: the run for leaders alone, for bounds where the
-// whole enumeration takes too long.
+// whole enumeration takes too long; --profile: then where the run for
+// leaders of the last bound spends its time, level by level, on one thread
+// (bounds up to 64).
 #include <time.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/level_profile.h"
 #include "driver/solution_printer.h"
 #include "driver/split_run.h"
 #include "engine/census.h"
@@ -94,11 +97,13 @@ void Print(std::int32_t upperBound, const char* kind, const Result& r) {
 int main(int argc, char** argv) {
     int repeats = 1, threads = 2;
     std::int32_t first = 58, last = 66;
-    bool leadersOnly = false;
+    bool leadersOnly = false, profile = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--leaders-only") {
             leadersOnly = true;
+        } else if (a == "--profile") {
+            profile = true;
         } else if (i + 1 < argc && a == "-r") {
             repeats = std::max(1, std::atoi(argv[++i]));
         } else if (i + 1 < argc && a == "--threads") {
@@ -109,7 +114,9 @@ int main(int argc, char** argv) {
             first = std::atoi(bounds.substr(0, dash).c_str());
             last = dash == std::string::npos ? first : std::atoi(bounds.substr(dash + 1).c_str());
         } else {
-            std::fprintf(stderr, "usage: zanthe_census_bench [-r N] [-u U | -u FROM-TO] [--leaders-only] [--threads T]\n");
+            std::fprintf(stderr,
+                         "usage: zanthe_census_bench [-r N] [-u U | -u FROM-TO] [--leaders-only] [--threads T] "
+                         "[--profile]\n");
             return 2;
         }
     }
@@ -131,6 +138,17 @@ int main(int argc, char** argv) {
                     static_cast<double>(best[0].counters.marks) / static_cast<double>(best[1].counters.marks),
                     best[0].seconds / best[1].seconds);
         agree &= same;
+    }
+    if (profile) {
+        const std::string name = "u" + std::to_string(last) + "-leaders";
+        bench::PrintLevelProfile(name.c_str(), repeats, [&](LevelProfile& p) {
+            SearchState state;
+            PrepareSearchState(state, last, nullptr);
+            struct Quiet : SearchHooks {
+                bool ReduceUpperBound() override { return false; }
+            } hooks;
+            RunLeaderSearchProfiled(state, hooks, FastVariant::kLanes, p);
+        });
     }
     return agree ? 0 : 1;
 }

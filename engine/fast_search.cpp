@@ -1195,16 +1195,6 @@ bool RunFastSearch(SearchState& state, SearchHooks& hooks) {
         state, hooks, FastVariantRuns(FastVariant::kLanes) ? FastVariant::kLanes : FastVariant::kWords);
 }
 
-bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
-                           LevelProfile& profile) {
-    if (!FastSearchFits(state) || state.valuePool.First() < NarrowSets::kBase - 1 ||
-        state.valuePool.Last() > NarrowSets::kBase + NarrowSets::kBits)
-        return RunFastSearchWith(state, hooks, variant);
-    const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
-    const bool exhausted = FastEnumerator<NarrowSets, true>(state, hooks, lanes, &profile).Run();
-    profile.level.store(kLevelCount, std::memory_order_relaxed);
-    return exhausted;
-}
 
 namespace {
 
@@ -1218,7 +1208,28 @@ bool RunFastEnumerator(SearchState& state, SearchHooks& hooks, FastVariant varia
     return FastEnumerator<WideSets, false, LeadersOnly>(state, hooks, false).Run();
 }
 
+template <bool LeadersOnly>
+bool RunProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant, LevelProfile& profile) {
+    if (!FastSearchFits(state) || state.valuePool.First() < NarrowSets::kBase - 1 ||
+        state.valuePool.Last() > NarrowSets::kBase + NarrowSets::kBits)
+        return RunFastEnumerator<LeadersOnly>(state, hooks, variant);
+    const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
+    const bool exhausted = FastEnumerator<NarrowSets, true, LeadersOnly>(state, hooks, lanes, &profile).Run();
+    profile.level.store(kLevelCount, std::memory_order_relaxed);
+    return exhausted;
+}
+
 }  // namespace
+
+bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
+                           LevelProfile& profile) {
+    return RunProfiled<false>(state, hooks, variant, profile);
+}
+
+bool RunLeaderSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
+                             LevelProfile& profile) {
+    return RunProfiled<true>(state, hooks, variant, profile);
+}
 
 bool RunFastSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant) {
     return RunFastEnumerator<false>(state, hooks, variant);

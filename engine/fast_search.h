@@ -62,5 +62,8 @@ struct LevelProfile {
 // larger one runs unprofiled). The counting costs time: time the plain run.
 bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
                            LevelProfile& profile);
+// RunLeaderSearchWith, likewise.
+bool RunLeaderSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
+                             LevelProfile& profile);
 
 }  // namespace zanthe

@@ -2,8 +2,8 @@
 # Draws the classes per bound of a census on a log scale:
 #   bash tools/census_plot.sh CENSUS.json OUT.png
 # CENSUS.json is the output of `zanthe-search ... --census --json`; the plot
-# shows, for each bound m, the essentially different cubes and all cubes
-# that need exactly m. Installs gnuplot (Debian's gnuplot-nox) if missing.
+# shows, for each bound m, all cubes that need exactly m, their line classes
+# and their classes under every map of the cubes. Installs gnuplot (Debian's gnuplot-nox) if missing.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: bash tools/census_plot.sh CENSUS.json OUT.png" >&2; exit 2; }
 census=$1
@@ -20,9 +20,9 @@ line=$(grep -m1 '^{"census": ' "$census") || { echo "no census line in $census" 
 upper=$(sed -E 's/.*"upperBound": ([0-9]+).*/\1/' <<<"$line")
 data=$(mktemp)
 trap 'rm -f "$data"' EXIT
-# One row per bound that has cubes: bound, classes, cubes.
-grep -oE '\{"bound": [0-9]+, "solutions": [0-9]+, "cubes": [0-9]+, "classes": [0-9]+' <<<"$line" |
-    sed -E 's/.*"bound": ([0-9]+), "solutions": [0-9]+, "cubes": ([0-9]+), "classes": ([0-9]+)/\1 \3 \2/' |
+# One row per bound that has cubes: bound, line classes, cubes, classes.
+grep -oE '\{"bound": [0-9]+, "solutions": [0-9]+, "cubes": [0-9]+, "classes": [0-9]+, "symmetricClasses": [0-9]+, "allClasses": [0-9]+' <<<"$line" |
+    sed -E 's/.*"bound": ([0-9]+), "solutions": [0-9]+, "cubes": ([0-9]+), "classes": ([0-9]+), "symmetricClasses": [0-9]+, "allClasses": ([0-9]+)/\1 \3 \2 \4/' |
     awk '$2 > 0' >"$data"
 [ -s "$data" ] || { echo "the census of $census has no cubes to plot" >&2; exit 1; }
 
@@ -38,6 +38,7 @@ set xtics 1
 set key top left
 set grid ytics
 plot "$data" using 1:3 with linespoints pt 7 title "cubes", \
-     "$data" using 1:2 with linespoints pt 5 title "essentially different cubes (classes)"
+     "$data" using 1:2 with linespoints pt 5 title "line classes (384 transformations of the lines)", \
+     "$data" using 1:4 with linespoints pt 9 title "classes (3,072 maps of the cubes)"
 EOF
 echo "wrote $out"
