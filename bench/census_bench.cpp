@@ -59,8 +59,8 @@ Result RunOnce(std::int32_t upperBound, bool leadersOnly, int threads) {
     const auto start = Clock::now();
     const double processorStart = ProcessorSeconds();
     const driver::SplitPlan plan = driver::PlanSplit(state, options);
-    const driver::SplitOutcome outcome =
-        driver::RunSplit(state, options, plan, threads, printer, {}, [](const driver::SplitPosition&, bool) {});
+    const driver::SplitOutcome outcome = driver::RunSplit(state, options, plan, threads, printer, {},
+                                                          [](const driver::SplitPosition&, bool) {});
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.processorSeconds = ProcessorSeconds() - processorStart;
     r.counters = outcome.counters;
@@ -83,12 +83,12 @@ bool SameCensus(const Census& a, const Census& b) {
 
 void Print(std::int32_t upperBound, const char* kind, const Result& r) {
     const CensusRow total = r.census.Total();
-    std::printf("u%d  %-7s  %8.3f s  %8.3f s cpu  marks=%-14llu %.3f ns/mark  classes=%llu line=%llu cubes=%llu\n",
-                upperBound, kind, r.seconds, r.processorSeconds,
-                static_cast<unsigned long long>(r.counters.marks),
-                1e9 * r.processorSeconds / static_cast<double>(std::max<std::uint64_t>(1, r.counters.marks)),
-                static_cast<unsigned long long>(total.allClasses), static_cast<unsigned long long>(total.classes),
-                static_cast<unsigned long long>(total.cubes));
+    std::printf(
+        "u%d  %-7s  %8.3f s  %8.3f s cpu  marks=%-14llu %.3f ns/mark  classes=%llu line=%llu cubes=%llu\n",
+        upperBound, kind, r.seconds, r.processorSeconds, static_cast<unsigned long long>(r.counters.marks),
+        1e9 * r.processorSeconds / static_cast<double>(std::max<std::uint64_t>(1, r.counters.marks)),
+        static_cast<unsigned long long>(total.allClasses), static_cast<unsigned long long>(total.classes),
+        static_cast<unsigned long long>(total.cubes));
     std::fflush(stdout);
 }
 
@@ -114,9 +114,10 @@ int main(int argc, char** argv) {
             first = std::atoi(bounds.substr(0, dash).c_str());
             last = dash == std::string::npos ? first : std::atoi(bounds.substr(dash + 1).c_str());
         } else {
-            std::fprintf(stderr,
-                         "usage: zanthe_census_bench [-r N] [-u U | -u FROM-TO] [--leaders-only] [--threads T] "
-                         "[--profile]\n");
+            std::fprintf(
+                stderr,
+                "usage: zanthe_census_bench [-r N] [-u U | -u FROM-TO] [--leaders-only] [--threads T] "
+                "[--profile]\n");
             return 2;
         }
     }
@@ -133,10 +134,11 @@ int main(int argc, char** argv) {
         Print(u, "leaders", best[1]);
         if (leadersOnly) continue;
         const bool same = SameCensus(best[0].census, best[1].census);
-        std::printf("u%d  %s; the run for leaders makes %.1f times fewer marks and takes %.1f times less time\n", u,
-                    same ? "the censuses agree" : "THE CENSUSES DISAGREE",
-                    static_cast<double>(best[0].counters.marks) / static_cast<double>(best[1].counters.marks),
-                    best[0].seconds / best[1].seconds);
+        std::printf(
+            "u%d  %s; the run for leaders makes %.1f times fewer marks and takes %.1f times less time\n", u,
+            same ? "the censuses agree" : "THE CENSUSES DISAGREE",
+            static_cast<double>(best[0].counters.marks) / static_cast<double>(best[1].counters.marks),
+            best[0].seconds / best[1].seconds);
         agree &= same;
     }
     if (profile) {

@@ -58,7 +58,8 @@ std::string CensusText(const Census& census, std::int32_t upperBound) {
                        std::to_string(Census::AllTransformations()) + " maps of the cubes, " +
                        std::to_string(Census::Transformations()) + " transformations of the lines\n";
     text += "                                      classes under the maps   line classes\n";
-    text += " bound     solutions          cubes      classes  symmetric    classes  symmetric  stabilisers\n";
+    text +=
+        " bound     solutions          cubes      classes  symmetric    classes  symmetric  stabilisers\n";
     for (const auto& [bound, row] : ListedRows(census, upperBound))
         text += RowText(std::to_string(bound), row);
     return text + RowText("total", census.Total());
@@ -71,8 +72,8 @@ std::string CensusJson(const Census& census, std::int32_t upperBound) {
                   RowJson(row);
     return "{\"census\": {\"upperBound\": " + std::to_string(upperBound) +
            ", \"transformations\": {\"lines\": " + std::to_string(Census::Transformations()) +
-           ", \"all\": " + std::to_string(Census::AllTransformations()) + "}, \"bounds\": [" +
-           bounds + "], \"total\": {" + RowJson(census.Total()) + "}}\n";
+           ", \"all\": " + std::to_string(Census::AllTransformations()) + "}, \"bounds\": [" + bounds +
+           "], \"total\": {" + RowJson(census.Total()) + "}}\n";
 }
 
 std::string ClassLines(const std::vector<CubeClass>& classes) {

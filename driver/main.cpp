@@ -114,7 +114,8 @@ std::string WriteClassFiles(const Options& options, const Census& census) {
             !problem.empty())
             return "--classes: " + problem;
     if (options.lineClassesFile)
-        if (const std::string problem = ReplaceFile(*options.lineClassesFile, ClassLines(census.LineClasses()));
+        if (const std::string problem =
+                ReplaceFile(*options.lineClassesFile, ClassLines(census.LineClasses()));
             !problem.empty())
             return "--line-classes: " + problem;
     return {};
@@ -204,8 +205,13 @@ int Run(const Options& options) {
     // A run that looks for class leaders only meets part of its solutions;
     // the census counts them all.
     const std::uint64_t solutions = options.leadersOnly ? census.Total().solutions : printer.Count();
-    RunView run{options.upperBound, static_cast<std::int64_t>(solutions), printer.Smallest(), counters.marks,
-                counters.workingDisplays, secondsSoFar(), complete};
+    RunView run{options.upperBound,
+                static_cast<std::int64_t>(solutions),
+                printer.Smallest(),
+                counters.marks,
+                counters.workingDisplays,
+                secondsSoFar(),
+                complete};
     if (options.shards > 1) {
         run.shard = std::to_string(options.shard) + "/" + std::to_string(options.shards);
         if (options.start) run.start = StartText(*options.start);

@@ -148,7 +148,8 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
             if (problem.empty()) {
                 const std::int32_t bound = UpperBoundOf(s.cells);
                 run.smallestUpperBound = std::min(run.smallestUpperBound.value_or(bound), bound);
-                put(SolutionJson({static_cast<std::int32_t>(++run.solutions), *run.smallestUpperBound, s.cells}));
+                put(SolutionJson(
+                    {static_cast<std::int32_t>(++run.solutions), *run.smallestUpperBound, s.cells}));
                 if (census != nullptr) census->Add(s.cells);
             }
             return problem;

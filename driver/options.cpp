@@ -182,7 +182,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (o.shards > 1 && (o.reduce || o.maxSolutions))
         return fail(Complaint("--shard", "splits only runs with --no-reduce and without --max-solutions"));
     if (o.census && (o.reduce || startText || o.maxSolutions))
-        return fail(Complaint(o.classesFile ? "--classes" : o.lineClassesFile ? "--line-classes" : "--census",
+        return fail(Complaint(o.classesFile       ? "--classes"
+                              : o.lineClassesFile ? "--line-classes"
+                                                  : "--census",
                               "counts only complete runs: --no-reduce, without --start and --max-solutions"));
     if (o.checkpoint && o.census)
         return fail(Complaint("--checkpoint", "a census cannot be resumed; run it without --checkpoint"));

@@ -23,13 +23,13 @@ struct Options {
     // --shard K/N: the K-th of N contiguous slices of the split run's tasks.
     std::int64_t shard = 1;
     std::int64_t shards = 1;
-    std::optional<std::string> output;       // -o FILE: the output goes there instead of standard output
-    std::optional<std::string> checkpoint;   // --checkpoint FILE: where the run keeps its progress
-    bool resume = false;                     // go on from the checkpoint, if there is one
-    bool census = false;                     // count all cubes and classes by needed bound
+    std::optional<std::string> output;           // -o FILE: the output goes there instead of standard output
+    std::optional<std::string> checkpoint;       // --checkpoint FILE: where the run keeps its progress
+    bool resume = false;                         // go on from the checkpoint, if there is one
+    bool census = false;                         // count all cubes and classes by needed bound
     std::optional<std::string> classesFile;      // --classes: where the classes go, one JSON line each
     std::optional<std::string> lineClassesFile;  // --line-classes: the same for the line classes
-    bool leadersOnly = false;  // a census that meets only what can hold a class leader (--census --quiet)
+    bool leadersOnly = false;                    // --census --quiet: meet only what can hold a class leader
 };
 
 // The search the options ask for: the fast engine, or the reference.

@@ -76,7 +76,8 @@ const std::vector<LeaderTest>& LeaderTests() {
         for (const CubeTransformation& g : SolutionSpaceMaps()) {
             if (!FixesTheRepeatedValues(g)) continue;
             const auto differs = [&](auto&& other) {
-                return std::find_if(kLeaderKey.begin(), kLeaderKey.end(), [&](int k) { return g.source[k] != other(k); });
+                return std::find_if(kLeaderKey.begin(), kLeaderKey.end(),
+                                    [&](int k) { return g.source[k] != other(k); });
             };
             const auto fromCube = differs([](int k) { return k; });
             const auto fromReflection = differs([&](int k) { return r.source[k]; });

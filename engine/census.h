@@ -27,7 +27,7 @@ namespace zanthe {
 struct CensusRow {
     std::uint64_t solutions = 0;         // solutions of the run that need the bound
     std::uint64_t cubes = 0;             // all cubes that need the bound
-    std::uint64_t classes = 0;           // line classes: essentially different under the lines' transformations
+    std::uint64_t classes = 0;           // line classes: classes under the lines' transformations
     std::uint64_t symmetricClasses = 0;  // line classes that a transformation other than the identity fixes
     // The symmetric line classes by the size of their stabiliser (the
     // number of transformations, the identity included, that fix a cube).

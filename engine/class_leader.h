@@ -32,8 +32,8 @@ constexpr std::int32_t LeaderC10Limit(std::int32_t c04, std::int32_t c11) {
 constexpr std::int32_t LeaderC23Last(std::int32_t c04, std::int32_t c11, std::int32_t c10, std::int32_t c14,
                                      std::int32_t c09) {
     // Halves rounded down, negative ones included.
-    return std::min({std::int32_t{32}, (194 - c11 - c10 - 2 * c09) >> 1,
-                     (194 - 2 * c04 + c11 - c10 - 2 * c14) >> 1});
+    return std::min(
+        {std::int32_t{32}, (194 - c11 - c10 - 2 * c09) >> 1, (194 - 2 * c04 + c11 - c10 - 2 * c14) >> 1});
 }
 
 // Whether c17 of a leader lies above c23 (otherwise below): exactly when

@@ -158,7 +158,8 @@ std::array<Coordinates, kCellCount + 1> CellCoordinates() {
         }
         pivotRow[c] = static_cast<int>(rank++);
     }
-    if (rank != kCellCount - kLevelCount) throw std::logic_error("the cube's equations leave other than 8 cells free");
+    if (rank != kCellCount - kLevelCount)
+        throw std::logic_error("the cube's equations leave other than 8 cells free");
 
     std::array<Coordinates, kCellCount + 1> coordinates{};
     for (int c = 0; c < kCellCount; ++c) {
@@ -188,7 +189,8 @@ class SolutionSpaceSearch {
 public:
     SolutionSpaceSearch() : u_(CellCoordinates()) {
         for (int k : kStoredCells) {
-            if (!storedWith_.emplace(u_[k], k).second) throw std::logic_error("two stored cells share coordinates");
+            if (!storedWith_.emplace(u_[k], k).second)
+                throw std::logic_error("two stored cells share coordinates");
             int last = 0;
             for (int f = 0; f < kLevelCount; ++f)
                 if (u_[k][f] != 0) last = f;
@@ -196,13 +198,15 @@ public:
         }
         // Each repeated cell has the coordinates of the cell it repeats.
         for (const RepeatedCell& r : kRepeatedCells)
-            if (u_[r.cell] != u_[r.source]) throw std::logic_error("a repeated cell moves apart from its source");
+            if (u_[r.cell] != u_[r.source])
+                throw std::logic_error("a repeated cell moves apart from its source");
     }
 
     std::vector<CubeTransformation> Run() {
         Choose(0);
-        std::sort(found_.begin(), found_.end(),
-                  [](const CubeTransformation& a, const CubeTransformation& b) { return a.source < b.source; });
+        std::sort(found_.begin(), found_.end(), [](const CubeTransformation& a, const CubeTransformation& b) {
+            return a.source < b.source;
+        });
         return found_;
     }
 
@@ -251,7 +255,8 @@ private:
 
     std::array<Coordinates, kCellCount + 1> u_;
     std::map<Coordinates, int> storedWith_;
-    std::array<std::vector<int>, kLevelCount> settledBy_;  // the stored cells the first f + 1 free cells settle
+    std::array<std::vector<int>, kLevelCount>
+        settledBy_;  // the stored cells the first f + 1 free cells settle
     std::array<bool, kCellCount + 1> used_{};
     CubeTransformation map_;
     std::vector<CubeTransformation> found_;
@@ -307,7 +312,6 @@ std::array<std::uint8_t, kCellCount + 1> StoredValueMap(const CubeTransformation
     }
     return map;
 }
-
 
 CubeCells CubeTransformation::Image(const CubeCells& cube) const {
     CubeCells image;

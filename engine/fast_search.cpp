@@ -1195,7 +1195,6 @@ bool RunFastSearch(SearchState& state, SearchHooks& hooks) {
         state, hooks, FastVariantRuns(FastVariant::kLanes) ? FastVariant::kLanes : FastVariant::kWords);
 }
 
-
 namespace {
 
 template <bool LeadersOnly>

@@ -85,10 +85,10 @@ std::string TempFile(const std::string& name) {
 TEST(Census, CountsByBoundAgreeWithTheClassesAndWithTheSmallerRun) {
     const std::string classes58 = TempFile("58.json"), classes59 = TempFile("59.json");
     const std::string lines58 = TempFile("lines58.json"), lines59 = TempFile("lines59.json");
-    const Outcome u58 =
-        RunDriver("-u 58 --no-reduce --json -q --threads 1 --classes " + classes58 + " --line-classes " + lines58);
-    const Outcome u59 =
-        RunDriver("-u 59 --no-reduce --json -q --threads 2 --classes " + classes59 + " --line-classes " + lines59);
+    const Outcome u58 = RunDriver("-u 58 --no-reduce --json -q --threads 1 --classes " + classes58 +
+                                  " --line-classes " + lines58);
+    const Outcome u59 = RunDriver("-u 59 --no-reduce --json -q --threads 2 --classes " + classes59 +
+                                  " --line-classes " + lines59);
     ASSERT_EQ(u58.status, 0) << u58.err;
     ASSERT_EQ(u59.status, 0) << u59.err;
     const std::string line58 = CensusLine(u58.out), line59 = CensusLine(u59.out);
@@ -120,10 +120,11 @@ TEST(Census, CountsByBoundAgreeWithTheClassesAndWithTheSmallerRun) {
         CubeClass (*canonical)(const CubeCells&, std::int32_t);
         int orbit;
     };
-    for (const ClassFile& f : {ClassFile{line58, classes58, "allClasses", ClassUnderAllMaps, Census::AllTransformations()},
-                               ClassFile{line59, classes59, "allClasses", ClassUnderAllMaps, Census::AllTransformations()},
-                               ClassFile{line58, lines58, "classes", ClassOf, Census::Transformations()},
-                               ClassFile{line59, lines59, "classes", ClassOf, Census::Transformations()}}) {
+    for (const ClassFile& f :
+         {ClassFile{line58, classes58, "allClasses", ClassUnderAllMaps, Census::AllTransformations()},
+          ClassFile{line59, classes59, "allClasses", ClassUnderAllMaps, Census::AllTransformations()},
+          ClassFile{line58, lines58, "classes", ClassOf, Census::Transformations()},
+          ClassFile{line59, lines59, "classes", ClassOf, Census::Transformations()}}) {
         const std::string& line = f.line;
         const std::string& file = f.file;
         const std::vector<CubeClass> classes = ReadClasses(file);
@@ -179,7 +180,8 @@ TEST(Census, ShardsAddUpAndMergeIntoTheWholeRun) {
         RunDriver("--classes " + mergedClasses + " --line-classes " + mergedLines + " --merge" + files);
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(CensusLine(merged.out), CensusLine(whole.out));
-    for (const auto& [wholeFile, mergedFile] : {std::pair{wholeClasses, mergedClasses}, {wholeLines, mergedLines}}) {
+    for (const auto& [wholeFile, mergedFile] :
+         {std::pair{wholeClasses, mergedClasses}, {wholeLines, mergedLines}}) {
         std::ifstream a(wholeFile), b(mergedFile);
         const std::string wholeText((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
         const std::string mergedText((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
@@ -218,7 +220,8 @@ TEST_P(QuietCensus, EqualsTheWholeEnumerationsWholeAndInShards) {
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(CensusLine(quiet.out), CensusLine(wholeOut));
     EXPECT_EQ(Field(Summary(quiet.out), "solutions"), Field(Summary(wholeOut), "solutions"));
-    EXPECT_LT(std::stoull(Field(Summary(quiet.out), "marks")) * 20, std::stoull(Field(Summary(wholeOut), "marks")));
+    EXPECT_LT(std::stoull(Field(Summary(quiet.out), "marks")) * 20,
+              std::stoull(Field(Summary(wholeOut), "marks")));
 
     const char* fields[] = {"solutions", "cubes", "classes", "symmetricClasses", "allClasses"};
     std::map<std::pair<int, std::string>, std::uint64_t> sum;
@@ -227,10 +230,12 @@ TEST_P(QuietCensus, EqualsTheWholeEnumerationsWholeAndInShards) {
                                         std::to_string(k) + "/3");
         ASSERT_EQ(shard.status, 0) << shard.err;
         for (int bound = 0; bound <= GetParam(); bound += bound == 0 ? kSmallestCubeBound : 1)
-            for (const char* field : fields) sum[{bound, field}] += CensusNumber(CensusLine(shard.out), bound, field);
+            for (const char* field : fields)
+                sum[{bound, field}] += CensusNumber(CensusLine(shard.out), bound, field);
     }
     for (const auto& [key, n] : sum)
-        EXPECT_EQ(n, CensusNumber(CensusLine(wholeOut), key.first, key.second)) << key.first << " " << key.second;
+        EXPECT_EQ(n, CensusNumber(CensusLine(wholeOut), key.first, key.second))
+            << key.first << " " << key.second;
 }
 
 INSTANTIATE_TEST_SUITE_P(UpperBounds, QuietCensus, ::testing::Values(58, 59, 60),

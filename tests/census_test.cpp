@@ -211,7 +211,8 @@ TEST_F(CompleteRun58, PartsAddUpToTheWholeWhateverTheSplit) {
         EXPECT_EQ(a.symmetricClasses, b.symmetricClasses);
         EXPECT_EQ(a.stabilisers, b.stabilisers);
         EXPECT_EQ(a.allClasses, b.allClasses);
-        for (const auto& [x, y] : {std::pair{whole.Classes(), sum.Classes()}, {whole.LineClasses(), sum.LineClasses()}}) {
+        for (const auto& [x, y] :
+             {std::pair{whole.Classes(), sum.Classes()}, {whole.LineClasses(), sum.LineClasses()}}) {
             ASSERT_EQ(x.size(), y.size());
             for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i].cells, y[i].cells);
         }
