@@ -142,8 +142,9 @@ int main(int argc, char** argv) {
         agree &= same;
     }
     if (profile) {
-        const std::string name = "u" + std::to_string(last) + "-leaders";
-        bench::PrintLevelProfile(name.c_str(), repeats, [&](LevelProfile& p) {
+        char name[32];
+        std::snprintf(name, sizeof name, "u%d-leaders", last);
+        bench::PrintLevelProfile(name, repeats, [&](LevelProfile& p) {
             SearchState state;
             PrepareSearchState(state, last, nullptr);
             struct Quiet : SearchHooks {

@@ -239,7 +239,7 @@ TEST_P(QuietCensus, EqualsTheWholeEnumerationsWholeAndInShards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UpperBounds, QuietCensus, ::testing::Values(58, 59, 60),
-                         [](const auto& info) { return "U" + std::to_string(info.param); });
+                         [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace
 }  // namespace zanthe::driver

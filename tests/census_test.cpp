@@ -289,7 +289,7 @@ TEST_P(LeaderSearch, GivesTheCensusOfTheWholeEnumeration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UpperBounds, LeaderSearch, ::testing::Values(58, 59, 60),
-                         [](const auto& info) { return "U" + std::to_string(info.param); });
+                         [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace
 }  // namespace zanthe
