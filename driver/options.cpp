@@ -439,6 +439,7 @@ bool RunsSplit(const Options& options) {
 
 std::string HelpText() {
     return R"(Usage: zanthe-search [OPTION]...
+  or:  zanthe-search --merge [OPTION]... FILE...
 Search perfect magic 4x4x4 cubes whose entries come from 65-U ... U, so that
 some entries must repeat, and find the smallest upper bound U for which such a
 cube exists. Every line of the cube sums to 130.
@@ -460,9 +461,11 @@ cube exists. Every line of the cube sums to 130.
                            --max-solutions runs on one thread. The output is
                            the same whatever the number of threads.
       --shard=K/N          run only the K-th of N contiguous slices of the
-                           split run (--no-reduce only); the shards' JSON
+                           split run (--no-reduce and --json only; N at most
+                           the run's number of work units); the shards'
                            outputs, in shard order, are the whole run
   -o, --output=FILE        write the output to FILE instead of standard output
+                           ('-' is standard output)
       --checkpoint=FILE    keep the run's progress in FILE (--no-reduce and
                            --output only), replaced at least once a second and
                            when the run is interrupted
@@ -472,7 +475,9 @@ cube exists. Every line of the cube sums to 130.
       --merge FILE...      check that the JSON outputs of shards 1 ... N of
                            one run are all there, once each, and print the
                            whole run: its solutions numbered as one run
-                           numbers them, and one summary
+                           numbers them, and one summary; takes --census,
+                           --classes, --output and --json, before or after
+                           the files, and refuses any other option
       --census             count, for each bound m that a cube needs (its
                            entries lie in 65-m ... m), the run's solutions, all
                            cubes (those the enumeration's conditions c04 < 33
@@ -493,13 +498,19 @@ cube exists. Every line of the cube sums to 130.
   -h, --help               display this help and exit
       --version            output version information and exit
 
+Short options combine (-qn1), a long option may be shortened to any unique
+prefix (--no-r), a value follows as --name=VALUE or --name VALUE, and '--'
+ends the options. The output, the checkpoint and the classes file must be
+three different files.
+
 On SIGINT, SIGTERM or SIGHUP the run stops within a second, prints what it
 has found in order and a summary that says the search was stopped, and exits
 with 128 plus the signal's number.
 
-Exit status: 0 when the search ran, 2 for a bad command line or a checkpoint
-that cannot be resumed, 3 when a solution failed its check (an internal
-error), 128+N after signal N.
+Exit status: 0 when the search ran, 2 for a bad command line (the message
+names the option, the value and what is accepted), a checkpoint that cannot
+be resumed or shard files that --merge refuses, 3 when a solution failed its
+check (an internal error), 128+N after signal N.
 
 The window, zanthe, runs the same search; see zanthe-search(1).
 )";
