@@ -91,7 +91,6 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
 }
 
 // A count: digits only, at least 1.
-
 TextVerdict ReadCount(std::string_view text, std::int64_t& count) {
     if (text.empty()) return TextVerdict::noInput;
     for (char c : text)
@@ -254,6 +253,7 @@ std::string SameFileProblem(const Options& o, const std::vector<std::string>& me
 // A long option that getopt_long did not take: unknown, or a prefix of more
 // than one.
 std::string UnknownLongOption(std::string_view argument) {
+    if (!argument.starts_with("--")) return "unrecognized argument " + Quoted(argument);
     const std::string_view name = argument.substr(2, argument.find('=') - 2);
     std::string candidates;
     for (const option* o = kLongOptions; o->name != nullptr; ++o)
