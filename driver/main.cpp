@@ -229,13 +229,18 @@ int Run(const Options& options) {
     return 0;
 }
 
-// --merge, with a census of the merged run when --census or --classes came
-// before it.
+// --merge, with a census of the merged run when --census or --classes is
+// given; the merged run goes to --output's file or to standard output.
 int Merge(const ParsedCommandLine& parsed) {
     const Options& options = parsed.options;
+    std::ofstream file;
+    if (options.output) {
+        file.open(*options.output, std::ios::binary);
+        if (!file) return Fail("--output: " + *options.output + ": cannot be written", kExitBadCommandLine);
+    }
     Census census(options.classesFile.has_value(), options.lineClassesFile.has_value());
-    if (const std::string problem =
-            MergeShards(parsed.mergeFiles, std::cout, options.census ? &census : nullptr);
+    if (const std::string problem = MergeShards(parsed.mergeFiles, options.output ? file : std::cout,
+                                                options.census ? &census : nullptr);
         !problem.empty())
         return Fail("--merge: " + problem, kExitBadCommandLine);
     if (const std::string problem = WriteClassFiles(options, census); !problem.empty())

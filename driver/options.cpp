@@ -1,10 +1,15 @@
 #include "driver/options.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <limits>
 #include <string_view>
 #include <thread>
 
+#include "driver/work_units.h"
 #include "engine/fast_search.h"
 #include "engine/number_text.h"
 #include "engine/version.h"
@@ -12,6 +17,70 @@
 namespace zanthe::driver {
 
 namespace {
+
+// The options, as getopt_long knows them. Those without a short form get
+// codes above the characters.
+enum OptionCode : int {
+    kUpperBoundOption = 'u',
+    kStartOption = 's',
+    kMaxSolutionsOption = 'n',
+    kQuietOption = 'q',
+    kOutputOption = 'o',
+    kHelpOption = 'h',
+    kNoReduceOption = 256,
+    kJsonOption,
+    kProgressOption,
+    kThreadsOption,
+    kShardOption,
+    kMergeOption,
+    kCheckpointOption,
+    kResumeOption,
+    kEngineOption,
+    kCensusOption,
+    kClassesOption,
+    kLineClassesOption,
+    kVersionOption,
+};
+
+// "-" first: the arguments that are no options come back in order, as code
+// 1; ":" then: a missing value comes back as ':', and getopt_long prints
+// nothing of its own.
+constexpr char kShortOptions[] = "-:u:s:n:qo:h";
+constexpr option kLongOptions[] = {
+    {"upper-bound", required_argument, nullptr, kUpperBoundOption},
+    {"start", required_argument, nullptr, kStartOption},
+    {"no-reduce", no_argument, nullptr, kNoReduceOption},
+    {"max-solutions", required_argument, nullptr, kMaxSolutionsOption},
+    {"json", no_argument, nullptr, kJsonOption},
+    {"quiet", no_argument, nullptr, kQuietOption},
+    {"progress", no_argument, nullptr, kProgressOption},
+    {"threads", required_argument, nullptr, kThreadsOption},
+    {"shard", required_argument, nullptr, kShardOption},
+    {"output", required_argument, nullptr, kOutputOption},
+    {"checkpoint", required_argument, nullptr, kCheckpointOption},
+    {"resume", no_argument, nullptr, kResumeOption},
+    {"merge", no_argument, nullptr, kMergeOption},
+    {"census", no_argument, nullptr, kCensusOption},
+    {"classes", required_argument, nullptr, kClassesOption},
+    {"line-classes", required_argument, nullptr, kLineClassesOption},
+    {"engine", required_argument, nullptr, kEngineOption},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The options a merge takes; any other is refused with --merge.
+constexpr int kMergeOptions[] = {kMergeOption,       kCensusOption, kClassesOption,
+                                 kLineClassesOption, kOutputOption, kJsonOption};
+
+const option* OptionOf(int code) {
+    for (const option* o = kLongOptions; o->name != nullptr; ++o)
+        if (o->val == code) return o;
+    return nullptr;
+}
+
+// "--upper-bound": the name an option is told by, whichever way it was given.
+std::string NameOf(int code) { return std::string("--") + OptionOf(code)->name; }
 
 // Splits "C04,C11,C10,C14,C09" at the commas.
 std::vector<std::string_view> SplitAtCommas(std::string_view text) {
@@ -24,7 +93,7 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
     }
 }
 
-// A count of solutions: digits only, at least 1.
+// A count: digits only, at least 1.
 TextVerdict ReadCount(std::string_view text, std::int64_t& count) {
     if (text.empty()) return TextVerdict::noInput;
     for (char c : text)
@@ -38,20 +107,166 @@ std::string Complaint(std::string_view option, std::string_view what) {
     return std::string(option) + ": " + std::string(what);
 }
 
+// What the value of an option must be, as its refusals tell it.
+std::string Accepted(int code) {
+    switch (code) {
+        case kUpperBoundOption:
+            return "a whole number from 1 to " + std::to_string(kMaxUpperBound);
+        case kStartOption:
+            return "five values c04,c11,c10,c14,c09, separated by commas";
+        case kShardOption:
+            return "K/N with whole numbers 1 <= K <= N (for example 2/8)";
+        case kEngineOption:
+            return "'fast' or 'reference'";
+        case kOutputOption:
+            return "a file name, or - for standard output";
+        case kCheckpointOption:
+        case kClassesOption:
+        case kLineClassesOption:
+            return "a file name";
+        default:
+            return "a whole number from 1 to " + std::to_string(std::numeric_limits<std::int64_t>::max());
+    }
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted.append(text).push_back('\'');
+    return quoted;
+}
+
+// The window's word for a refused value, then the value and what is
+// accepted: "--upper-bound: no cipher: 'abc' is not a whole number from 1
+// to 1000000", or for no value "--upper-bound: no input: give a whole
+// number from 1 to 1000000".
+std::string Refusal(std::string_view option, TextVerdict verdict, std::string_view text,
+                    std::string_view accepted) {
+    const std::string word = Complaint(option, VerdictMessage(verdict)) + ": ";
+    if (verdict == TextVerdict::noInput) return word + "give " + std::string(accepted);
+    return word + Quoted(text) + " is not " + std::string(accepted);
+}
+
+std::string NoInput(int code) { return Refusal(NameOf(code), TextVerdict::noInput, {}, Accepted(code)); }
+
+// What a start value must be: from 64 - U to U + 1, as the window checks
+// its marked boxes.
+std::string StartValuesAccepted(std::int32_t upperBound) {
+    const std::string rule = "64-U to U+1 for U = " + std::to_string(upperBound);
+    if (64 - upperBound > upperBound + 1) return "a start value: " + rule + " holds none";
+    return "a whole number from " + std::to_string(64 - upperBound) + " to " +
+           std::to_string(upperBound + 1) + " (" + rule + ")";
+}
+
 // The start values are checked as the window checks its marked boxes, in
 // the order c04, c11, c10, c14, c09, against 64 - U ... U + 1.
 std::string ReadStartValues(std::string_view text, std::int32_t upperBound, StartValues& start) {
     const auto parts = SplitAtCommas(text);
     if (parts.size() != 5)
-        return Complaint("--start", "five values are needed, c04,c11,c10,c14,c09, separated by commas");
+        return Complaint("--start", "five values are needed, c04,c11,c10,c14,c09, separated by commas, not " +
+                                        Quoted(text));
     std::int32_t* const targets[] = {&start.c04, &start.c11, &start.c10, &start.c14, &start.c09};
     static constexpr const char* kNames[] = {"c04", "c11", "c10", "c14", "c09"};
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const TextVerdict verdict = ReadStartValue(parts[i], 64 - upperBound, upperBound + 1, *targets[i]);
         if (verdict != TextVerdict::accepted)
-            return Complaint(std::string("--start ") + kNames[i], VerdictMessage(verdict));
+            return Refusal(std::string("--start ") + kNames[i], verdict, parts[i],
+                           StartValuesAccepted(upperBound));
     }
     return {};
+}
+
+// "--shard K/N" with 1 <= K <= N; a missing slash or number is a
+// character that is not allowed.
+std::string ReadShard(std::string_view text, Options& o) {
+    const std::string accepted = Accepted(kShardOption);
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos) return Refusal("--shard", TextVerdict::noCipher, text, accepted);
+    std::int64_t k = 0, n = 0;
+    for (const auto& [part, target] : {std::pair{text.substr(0, slash), &k}, {text.substr(slash + 1), &n}}) {
+        const TextVerdict verdict = ReadCount(part, *target);
+        if (verdict != TextVerdict::accepted)
+            return Refusal("--shard", verdict == TextVerdict::noInput ? TextVerdict::noCipher : verdict, text,
+                           accepted);
+    }
+    if (k > n) return Refusal("--shard", TextVerdict::erroneousNumber, text, accepted);
+    o.shard = k;
+    o.shards = n;
+    return {};
+}
+
+// What a shard's output must be for --merge to put the shards back
+// together: the one rule on the form of a shard's output.
+std::string ShardOutputProblem(const Options& o) {
+    if (!o.json) return "a shard needs --json, the output that --merge reads back: add --json";
+    return {};
+}
+
+// A shard holds at least one work unit.
+std::string ShardCountProblem(const Options& o) {
+    SearchState state;
+    PrepareSearchState(state, o.upperBound, o.start ? &*o.start : nullptr);
+    const std::size_t units = WorkUnitsOf(state).size();
+    if (static_cast<std::uint64_t>(o.shards) <= units) return {};
+    return Quoted(std::to_string(o.shard) + "/" + std::to_string(o.shards)) + " asks for " +
+           std::to_string(o.shards) + " shards, but the run with upper bound " +
+           std::to_string(o.upperBound) + (o.start ? " and these start values" : "") + " has only " +
+           std::to_string(units) + " work units: N can be at most " + std::to_string(units);
+}
+
+// Whether two names are one file: the same file where both exist, else the
+// same absolute path once ".", ".." and links are resolved.
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
+    auto resolved = [](const std::string& name) {
+        std::error_code e;
+        fs::path path = fs::weakly_canonical(fs::absolute(name, e), e);
+        return e ? fs::path(name).lexically_normal() : path;
+    };
+    return resolved(a) == resolved(b);
+}
+
+// The files a command writes must differ from each other and from the files
+// a merge reads.
+std::string SameFileProblem(const Options& o, const std::vector<std::string>& mergeFiles) {
+    struct Named {
+        const char* option;
+        const char* what;
+        const std::optional<std::string>& file;
+    };
+    const Named written[] = {{"--output", "the output file", o.output},
+                             {"--checkpoint", "the checkpoint", o.checkpoint},
+                             {"--classes", "the classes file", o.classesFile},
+                             {"--line-classes", "the line classes file", o.lineClassesFile}};
+    for (std::size_t i = 0; i < std::size(written); ++i) {
+        const Named& w = written[i];
+        if (!w.file) continue;
+        for (std::size_t j = 0; j < i; ++j)
+            if (written[j].file && SameFile(*w.file, *written[j].file))
+                return Complaint(w.option, std::string("must not be ") + written[j].what + ": " +
+                                               Quoted(*w.file) + " and " + Quoted(*written[j].file) +
+                                               " are one file");
+        for (const std::string& m : mergeFiles)
+            if (SameFile(*w.file, m))
+                return Complaint(w.option, "must not be a file that --merge reads: " + Quoted(*w.file) +
+                                               " and " + Quoted(m) + " are one file");
+    }
+    return {};
+}
+
+// A long option that getopt_long did not take: unknown, or a prefix of more
+// than one.
+std::string UnknownLongOption(std::string_view argument) {
+    if (!argument.starts_with("--")) return "unrecognized argument " + Quoted(argument);
+    const std::string_view name = argument.substr(2, argument.find('=') - 2);
+    std::string candidates;
+    for (const option* o = kLongOptions; o->name != nullptr; ++o)
+        if (std::string_view(o->name).starts_with(name))
+            candidates += (candidates.empty() ? "--" : ", --") + std::string(o->name);
+    if (candidates.find(',') != std::string::npos)
+        return "ambiguous option " + Quoted(argument) + ": it could be " + candidates;
+    return "unrecognized argument " + Quoted(argument);
 }
 
 }  // namespace
@@ -64,123 +279,138 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         parsed.error = std::move(message);
         return parsed;
     };
+    // getopt_long reads a C argument vector and keeps its place in globals:
+    // optind = 0 starts it afresh for this parse.
+    std::vector<std::string> words(arguments);
+    std::vector<char*> argv;
+    char programName[] = "zanthe-search";
+    argv.push_back(programName);
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(argv.size()) - 1;
+    optind = 0;
+    opterr = 0;
+
+    std::vector<int> given;
+    std::vector<std::string> operands;
     std::optional<std::string> startText;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view arg = arguments[i];
-        // "--name=value" and "-xvalue" carry their value; otherwise it is the next argument.
-        std::optional<std::string_view> attached;
-        std::string_view name = arg;
-        if (arg.starts_with("--")) {
-            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                attached = arg.substr(eq + 1);
-            }
-        } else if (arg.size() > 2 && arg[0] == '-') {
-            name = arg.substr(0, 2);
-            attached = arg.substr(2);
+    bool outputIsStandardOutput = false;
+    for (int code; (code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
+        if (code == 1) {
+            operands.emplace_back(optarg);
+            continue;
         }
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (attached) return attached;
-            if (i + 1 < arguments.size()) return std::string_view(arguments[++i]);
-            return std::nullopt;
-        };
-        // A switch takes no value: "--json=yes" is refused.
-        auto setSwitch = [&](bool& target, bool to) {
-            target = to;
-            return !attached;
-        };
-        if (name == "-u" || name == "--upper-bound") {
-            const auto text = value();
-            if (!text) return fail(Complaint("--upper-bound", "no input"));
-            const TextVerdict verdict = ReadUpperBound(*text, o.upperBound);
-            if (verdict != TextVerdict::accepted)
-                return fail(Complaint("--upper-bound", VerdictMessage(verdict)));
-        } else if (name == "-s" || name == "--start") {
-            const auto text = value();
-            if (!text) return fail(Complaint("--start", "no input"));
-            startText = std::string(*text);
-        } else if (name == "-n" || name == "--max-solutions") {
-            const auto text = value();
-            std::int64_t n = 0;
-            const TextVerdict verdict = text ? ReadCount(*text, n) : TextVerdict::noInput;
-            if (verdict != TextVerdict::accepted)
-                return fail(Complaint("--max-solutions", VerdictMessage(verdict)));
-            o.maxSolutions = n;
-        } else if (name == "--threads") {
-            const auto text = value();
-            std::int64_t n = 0;
-            const TextVerdict verdict = text ? ReadCount(*text, n) : TextVerdict::noInput;
-            if (verdict != TextVerdict::accepted)
-                return fail(Complaint("--threads", VerdictMessage(verdict)));
-            o.threads = n;
-        } else if (name == "--shard") {
-            const auto text = value();
-            if (!text || text->empty()) return fail(Complaint("--shard", "no input"));
-            const auto slash = text->find('/');
-            std::int64_t k = 0, n = 0;
-            if (slash == std::string_view::npos)
-                return fail(Complaint("--shard", "K/N is needed, for example 2/8"));
-            for (const auto& [part, target] :
-                 {std::pair{text->substr(0, slash), &k}, {text->substr(slash + 1), &n}}) {
-                const TextVerdict verdict = ReadCount(part, *target);
-                if (verdict != TextVerdict::accepted)
-                    return fail(Complaint("--shard", VerdictMessage(verdict)));
-            }
-            if (k > n) return fail(Complaint("--shard", "erroneous number"));
-            o.shard = k;
-            o.shards = n;
-        } else if (name == "--merge") {
-            if (attached) return fail(Complaint("--merge", "takes the shard files after it"));
-            parsed.action = ParsedCommandLine::Action::merge;
-            parsed.mergeFiles.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
-            if (parsed.mergeFiles.empty()) return fail(Complaint("--merge", "no input"));
-            return parsed;
-        } else if (name == "-o" || name == "--output" || name == "--checkpoint") {
-            const auto text = value();
-            const std::string_view option = name == "--checkpoint" ? "--checkpoint" : "--output";
-            if (!text || text->empty()) return fail(Complaint(option, "no input"));
-            (option == "--checkpoint" ? o.checkpoint : o.output) = std::string(*text);
-        } else if (name == "--resume") {
-            if (!setSwitch(o.resume, true)) return fail(Complaint("--resume", "takes no value"));
-        } else if (name == "--engine") {
-            const auto text = value();
-            if (!text || text->empty()) return fail(Complaint("--engine", "no input"));
-            if (*text != "fast" && *text != "reference")
-                return fail(
-                    Complaint("--engine", "is 'fast' or 'reference', not '" + std::string(*text) + "'"));
-            o.referenceEngine = *text == "reference";
-        } else if (name == "--census") {
-            if (!setSwitch(o.census, true)) return fail(Complaint("--census", "takes no value"));
-        } else if (name == "--classes") {
-            const auto text = value();
-            if (!text || text->empty()) return fail(Complaint("--classes", "no input"));
-            o.classesFile = std::string(*text);
-            o.census = true;
-        } else if (name == "--line-classes") {
-            const auto text = value();
-            if (!text || text->empty()) return fail(Complaint("--line-classes", "no input"));
-            o.lineClassesFile = std::string(*text);
-            o.census = true;
-        } else if (name == "--no-reduce") {
-            if (!setSwitch(o.reduce, false)) return fail(Complaint("--no-reduce", "takes no value"));
-        } else if (name == "--json") {
-            if (!setSwitch(o.json, true)) return fail(Complaint("--json", "takes no value"));
-        } else if (name == "-q" || name == "--quiet") {
-            if (!setSwitch(o.quiet, true)) return fail(Complaint("--quiet", "takes no value"));
-        } else if (name == "--progress") {
-            if (!setSwitch(o.progress, true)) return fail(Complaint("--progress", "takes no value"));
-        } else if (name == "-h" || name == "--help") {
-            parsed.action = ParsedCommandLine::Action::help;
-            return parsed;
-        } else if (name == "--version") {
-            parsed.action = ParsedCommandLine::Action::version;
-            return parsed;
-        } else {
-            return fail("unrecognized argument '" + std::string(arg) + "'");
+        if (code == ':') return fail(NoInput(optopt));
+        if (code == '?') {
+            if (optopt == 0) return fail(UnknownLongOption(argv[optind - 1]));
+            if (OptionOf(optopt) == nullptr)
+                return fail("unrecognized option " + Quoted(std::string("-") + static_cast<char>(optopt)));
+            const std::string_view argument = argv[optind - 1];
+            return fail(Complaint(NameOf(optopt),
+                                  "takes no value, not " + Quoted(argument.substr(argument.find('=') + 1))));
         }
+        given.push_back(code);
+        const std::string_view value = optarg != nullptr ? optarg : "";
+        if (OptionOf(code)->has_arg == required_argument && value.empty()) return fail(NoInput(code));
+        switch (code) {
+            case kUpperBoundOption:
+                if (const TextVerdict verdict = ReadUpperBound(value, o.upperBound);
+                    verdict != TextVerdict::accepted)
+                    return fail(Refusal("--upper-bound", verdict, value, Accepted(code)));
+                break;
+            case kStartOption:
+                startText = std::string(value);
+                break;
+            case kMaxSolutionsOption:
+            case kThreadsOption: {
+                std::int64_t n = 0;
+                if (const TextVerdict verdict = ReadCount(value, n); verdict != TextVerdict::accepted)
+                    return fail(Refusal(NameOf(code), verdict, value, Accepted(code)));
+                (code == kThreadsOption ? o.threads : o.maxSolutions) = n;
+                break;
+            }
+            case kShardOption:
+                if (std::string problem = ReadShard(value, o); !problem.empty()) return fail(problem);
+                break;
+            case kOutputOption:
+                // "-o -": standard output, as without -o.
+                outputIsStandardOutput = value == "-";
+                o.output = outputIsStandardOutput ? std::nullopt : std::optional<std::string>(value);
+                break;
+            case kCheckpointOption:
+                o.checkpoint = std::string(value);
+                break;
+            case kClassesOption:
+            case kLineClassesOption:
+                (code == kClassesOption ? o.classesFile : o.lineClassesFile) = std::string(value);
+                o.census = true;
+                break;
+            case kEngineOption:
+                if (value != "fast" && value != "reference")
+                    return fail(Complaint("--engine", "is 'fast' or 'reference', not " + Quoted(value)));
+                o.referenceEngine = value == "reference";
+                break;
+            case kMergeOption:
+                parsed.action = ParsedCommandLine::Action::merge;
+                break;
+            case kResumeOption:
+                o.resume = true;
+                break;
+            case kCensusOption:
+                o.census = true;
+                break;
+            case kNoReduceOption:
+                o.reduce = false;
+                break;
+            case kJsonOption:
+                o.json = true;
+                break;
+            case kQuietOption:
+                o.quiet = true;
+                break;
+            case kProgressOption:
+                o.progress = true;
+                break;
+            case kHelpOption:
+                parsed.action = ParsedCommandLine::Action::help;
+                return parsed;
+            case kVersionOption:
+                parsed.action = ParsedCommandLine::Action::version;
+                return parsed;
+        }
+    }
+    // After "--" the rest are files too.
+    for (int i = optind; i < argc; ++i) operands.emplace_back(argv[i]);
+
+    if (parsed.action == ParsedCommandLine::Action::merge) {
+        for (const int code : given)
+            if (std::find(std::begin(kMergeOptions), std::end(kMergeOptions), code) ==
+                std::end(kMergeOptions))
+                return fail(Complaint(NameOf(code),
+                                      "does not apply to --merge, which takes only --census, --classes, "
+                                      "--line-classes, --output and --json besides the shard files"));
+        if (operands.empty())
+            return fail(Complaint("--merge", "no input: the JSON outputs of the shards are needed"));
+        if (std::string problem = SameFileProblem(o, operands); !problem.empty()) return fail(problem);
+        parsed.mergeFiles = std::move(operands);
+        return parsed;
+    }
+    if (!operands.empty())
+        return fail("unrecognized argument " + Quoted(operands.front()) + ": files are read only by --merge");
+    if (startText) {
+        StartValues start;
+        if (std::string problem = ReadStartValues(*startText, o.upperBound, start); !problem.empty())
+            return fail(problem);
+        o.start = start;
     }
     if (o.shards > 1 && (o.reduce || o.maxSolutions))
         return fail(Complaint("--shard", "splits only runs with --no-reduce and without --max-solutions"));
+    if (o.shards > 1) {
+        if (std::string problem = ShardOutputProblem(o); !problem.empty())
+            return fail(Complaint("--shard", problem));
+        if (std::string problem = ShardCountProblem(o); !problem.empty())
+            return fail(Complaint("--shard", problem));
+    }
     if (o.census && (o.reduce || startText || o.maxSolutions))
         return fail(Complaint(o.classesFile       ? "--classes"
                               : o.lineClassesFile ? "--line-classes"
@@ -195,19 +425,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                       "solution of another run decides how the rest of it goes"));
     if (o.checkpoint && !o.output)
         return fail(
-            Complaint("--checkpoint", "needs --output FILE, the output that a resumed run goes on with"));
+            Complaint("--checkpoint", std::string("needs --output FILE, the output that a resumed run "
+                                                  "goes on with") +
+                                          (outputIsStandardOutput ? ", not standard output" : "")));
     if (o.resume && !o.checkpoint) return fail(Complaint("--resume", "needs --checkpoint FILE"));
-    if (o.checkpoint && o.output && *o.checkpoint == *o.output)
-        return fail(Complaint("--checkpoint", "must not be the output file"));
+    if (std::string problem = SameFileProblem(o, {}); !problem.empty()) return fail(problem);
     // With --quiet no solution is written, so a census may skip those that
     // lead no class.
     o.leadersOnly = o.census && o.quiet && !o.referenceEngine;
-    if (startText) {
-        StartValues start;
-        if (std::string problem = ReadStartValues(*startText, o.upperBound, start); !problem.empty())
-            return fail(problem);
-        o.start = start;
-    }
     return parsed;
 }
 
@@ -228,6 +453,7 @@ bool RunsSplit(const Options& options) {
 
 std::string HelpText() {
     return R"(Usage: zanthe-search [OPTION]...
+  or:  zanthe-search --merge [OPTION]... FILE...
 Search perfect magic 4x4x4 cubes whose entries come from 65-U ... U, so that
 some entries must repeat, and find the smallest upper bound U for which such a
 cube exists. Every line of the cube sums to 130.
@@ -249,9 +475,11 @@ cube exists. Every line of the cube sums to 130.
                            --max-solutions runs on one thread. The output is
                            the same whatever the number of threads.
       --shard=K/N          run only the K-th of N contiguous slices of the
-                           split run (--no-reduce only); the shards' JSON
+                           split run (--no-reduce and --json only; N at most
+                           the run's number of work units); the shards'
                            outputs, in shard order, are the whole run
   -o, --output=FILE        write the output to FILE instead of standard output
+                           ('-' is standard output)
       --checkpoint=FILE    keep the run's progress in FILE (--no-reduce and
                            --output only), replaced at least once a second and
                            when the run is interrupted
@@ -261,7 +489,9 @@ cube exists. Every line of the cube sums to 130.
       --merge FILE...      check that the JSON outputs of shards 1 ... N of
                            one run are all there, once each, and print the
                            whole run: its solutions numbered as one run
-                           numbers them, and one summary
+                           numbers them, and one summary; takes --census,
+                           --classes, --output and --json, before or after
+                           the files, and refuses any other option
       --census             count, for each bound m that a cube needs (its
                            entries lie in 65-m ... m), the run's solutions, all
                            cubes (those the enumeration's conditions c04 < 33
@@ -288,13 +518,19 @@ cube exists. Every line of the cube sums to 130.
   -h, --help               display this help and exit
       --version            output version information and exit
 
+Short options combine (-qn1), a long option may be shortened to any unique
+prefix (--no-r), a value follows as --name=VALUE or --name VALUE, and '--'
+ends the options. The output, the checkpoint and the classes files must be
+three different files.
+
 On SIGINT, SIGTERM or SIGHUP the run stops within a second, prints what it
 has found in order and a summary that says the search was stopped, and exits
 with 128 plus the signal's number.
 
-Exit status: 0 when the search ran, 2 for a bad command line or a checkpoint
-that cannot be resumed, 3 when a solution failed its check (an internal
-error), 128+N after signal N.
+Exit status: 0 when the search ran, 2 for a bad command line (the message
+names the option, the value and what is accepted), a checkpoint that cannot
+be resumed or shard files that --merge refuses, 3 when a solution failed its
+check (an internal error), 128+N after signal N.
 
 The window, zanthe, runs the same search; see zanthe-search(1).
 )";

@@ -24,6 +24,7 @@ struct Options {
     std::int64_t shard = 1;
     std::int64_t shards = 1;
     std::optional<std::string> output;           // -o FILE: the output goes there instead of standard output
+                                                 // (none for "-o -")
     std::optional<std::string> checkpoint;       // --checkpoint FILE: where the run keeps its progress
     bool resume = false;                         // go on from the checkpoint, if there is one
     bool census = false;                         // count all cubes and classes by needed bound
@@ -54,6 +55,12 @@ struct ParsedCommandLine {
     std::string error;                    // for Action::error: what is wrong, naming the option
 };
 
+// Reads the arguments after the program's name with getopt_long's
+// conventions: combined short options (-qn1), unique prefixes of long
+// options, --name=value or --name value, and "--" to end the options; the
+// other arguments are --merge's files, wherever they stand. getopt_long
+// keeps its place in globals, so one parse may run at a time; each starts
+// it afresh.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 std::string HelpText();

@@ -1,6 +1,8 @@
 // Arbitrary bytes as a command line: the arguments are the pieces between
 // zero bytes. Whatever they are, the parse ends in a run, a merge, the help or
-// version text, or an error that says what is wrong.
+// version text, or an error that says what is wrong. Each input is parsed
+// twice: getopt_long keeps its place in globals, and a parse must start it
+// afresh, so both parses agree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             arguments.back().push_back(static_cast<char>(data[i]));
     }
     const ParsedCommandLine parsed = zanthe::driver::ParseCommandLine(arguments);
+    const ParsedCommandLine again = zanthe::driver::ParseCommandLine(arguments);
+    if (again.action != parsed.action || again.error != parsed.error || again.mergeFiles != parsed.mergeFiles)
+        std::abort();
     const zanthe::driver::Options& o = parsed.options;
     switch (parsed.action) {
         case ParsedCommandLine::Action::error:
@@ -35,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // split.
             if (o.upperBound < 1 || o.upperBound > zanthe::kMaxUpperBound) std::abort();
             if (o.shard < 1 || o.shard > o.shards) std::abort();
+            if (o.shards > 1 && !o.json) std::abort();
+            if (o.output && *o.output == "-") std::abort();
             if (o.start)
                 for (std::int32_t v : {o.start->c04, o.start->c11, o.start->c10, o.start->c14, o.start->c09})
                     if (v < 64 - o.upperBound || v > o.upperBound + 1) std::abort();

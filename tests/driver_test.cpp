@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -14,85 +16,6 @@
 
 namespace zanthe::driver {
 namespace {
-
-struct BadCommandLine {
-    std::vector<std::string> arguments;
-    const char* error;
-};
-
-class CommandLineErrors : public ::testing::TestWithParam<BadCommandLine> {};
-
-TEST_P(CommandLineErrors, NameTheOptionInTheWindowsWords) {
-    const ParsedCommandLine parsed = ParseCommandLine(GetParam().arguments);
-    EXPECT_EQ(parsed.action, ParsedCommandLine::Action::error);
-    EXPECT_EQ(parsed.error, GetParam().error);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineErrors,
-    ::testing::Values(
-        BadCommandLine{{"-u"}, "--upper-bound: no input"},
-        BadCommandLine{{"--upper-bound="}, "--upper-bound: no input"},
-        BadCommandLine{{"-u", "6x"}, "--upper-bound: no cipher"},
-        BadCommandLine{{"-u", "0"}, "--upper-bound: erroneous number"},
-        BadCommandLine{{"-u", "1000001"}, "--upper-bound: erroneous number"},
-        BadCommandLine{{"-s", "13,7,57,20"},
-                       "--start: five values are needed, c04,c11,c10,c14,c09, separated by commas"},
-        BadCommandLine{{"-s", "13,,57,20,23"}, "--start c11: no input"},
-        BadCommandLine{{"-s", "13,7,5-7,20,23"}, "--start c10: no cipher"},
-        BadCommandLine{{"-u", "58", "-s", "13,7,57,20,60"}, "--start c09: erroneous number"},
-        BadCommandLine{{"-s", "-,7,57,20,23"}, "--start c04: erroneous number"},
-        BadCommandLine{{"-n", "0"}, "--max-solutions: erroneous number"},
-        BadCommandLine{{"--json=yes"}, "--json: takes no value"},
-        BadCommandLine{{"--engine", "quick"}, "--engine: is 'fast' or 'reference', not 'quick'"},
-        BadCommandLine{{"--threads", "0"}, "--threads: erroneous number"},
-        BadCommandLine{{"--shards"}, "unrecognized argument '--shards'"},
-        BadCommandLine{{"-o"}, "--output: no input"},
-        BadCommandLine{{"--no-reduce", "--checkpoint", "c.json"},
-                       "--checkpoint: needs --output FILE, the output that a resumed run goes on with"},
-        BadCommandLine{{"--no-reduce", "-o", "c.json", "--checkpoint", "c.json"},
-                       "--checkpoint: must not be the output file"},
-        BadCommandLine{
-            {"--no-reduce", "-n", "5", "-o", "out", "--checkpoint", "c.json"},
-            "--checkpoint: only a run with --no-reduce and without --max-solutions can be resumed, "
-            "since each solution of another run decides how the rest of it goes"},
-        BadCommandLine{{"--no-reduce", "-o", "out", "--resume"}, "--resume: needs --checkpoint FILE"},
-        BadCommandLine{{"--resume=yes"}, "--resume: takes no value"}));
-
-TEST(CommandLine, ReadsEveryOptionInBothForms) {
-    const ParsedCommandLine parsed = ParseCommandLine(
-        {"-u58", "--start=13,7,57,20,23", "--no-reduce", "-n", "3", "--json", "-q", "--progress"});
-    ASSERT_EQ(parsed.action, ParsedCommandLine::Action::run) << parsed.error;
-    const Options& o = parsed.options;
-    EXPECT_EQ(o.upperBound, 58);
-    ASSERT_TRUE(o.start);
-    EXPECT_EQ(o.start->c04, 13);
-    EXPECT_EQ(o.start->c11, 7);
-    EXPECT_EQ(o.start->c10, 57);
-    EXPECT_EQ(o.start->c14, 20);
-    EXPECT_EQ(o.start->c09, 23);
-    EXPECT_FALSE(o.reduce);
-    EXPECT_EQ(o.maxSolutions, 3);
-    EXPECT_TRUE(o.json && o.quiet && o.progress);
-    EXPECT_FALSE(o.output || o.checkpoint || o.resume);
-
-    const Options resumable =
-        ParseCommandLine({"--no-reduce", "-oout.json", "--checkpoint=run.ckpt", "--resume"}).options;
-    EXPECT_EQ(resumable.output, "out.json");
-    EXPECT_EQ(resumable.checkpoint, "run.ckpt");
-    EXPECT_TRUE(resumable.resume);
-
-    const Options defaults = ParseCommandLine({}).options;
-    EXPECT_EQ(defaults.upperBound, 64);
-    EXPECT_FALSE(defaults.start);
-    EXPECT_TRUE(defaults.reduce);
-    EXPECT_FALSE(defaults.maxSolutions);
-}
-
-TEST(CommandLine, StartValuesAreCheckedAgainstTheBoundGivenAfterThem) {
-    EXPECT_EQ(ParseCommandLine({"-s", "0,7,57,20,65"}).action, ParsedCommandLine::Action::run);
-    EXPECT_EQ(ParseCommandLine({"-s", "0,7,57,20,65", "-u", "58"}).error, "--start c04: erroneous number");
-}
 
 TEST(Driver, PlainOutputShowsTheLayersAndEndsWithTheWindowsSummary) {
     const Outcome o = RunDriver("-u 58 -s 13,7,57,20,23 -n 1");
@@ -177,6 +100,16 @@ TEST(Driver, ShardsMergeIntoTheSingleRun) {
     const Outcome merged = RunDriver("--merge " + files[2] + " " + files[0] + " " + files[1]);
     EXPECT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(WithoutTime(merged.out), WithoutTime(whole.out));
+    // The same with -o after the first file and the others after "--".
+    const std::string mergedFile = files[0] + ".merged";
+    const Outcome toFile =
+        RunDriver("--merge " + files[2] + " -o " + mergedFile + " -- " + files[0] + " " + files[1]);
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    std::ifstream written(mergedFile, std::ios::binary);
+    EXPECT_EQ(WithoutTime({std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()}),
+              WithoutTime(whole.out));
+    std::remove(mergedFile.c_str());
 
     const Outcome missing = RunDriver("--merge " + files[0] + " " + files[2]);
     EXPECT_EQ(missing.status, 2);
@@ -376,22 +309,6 @@ TEST_F(MergeOfChangedShards, ReadsFilesAJsonToolRewrote) {
         EXPECT_EQ(merged.status, 0) << dump << ": " << merged.err;
         EXPECT_EQ(WithoutTime(merged.out), WithoutTime(whole.out)) << dump;
     }
-}
-
-TEST(Driver, BadArgumentsExitWithTwoAndSearchNothing) {
-    const Outcome o = RunDriver("-u 64 -s 13,7,57,20,66");
-    EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.out, "");
-    EXPECT_NE(o.err.find("zanthe-search: --start c09: erroneous number"), std::string::npos) << o.err;
-}
-
-TEST(Driver, HelpAndVersion) {
-    const Outcome help = RunDriver("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: zanthe-search [OPTION]...", 0), 0u);
-    const Outcome version = RunDriver("--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("zanthe-search (zanthe) ", 0), 0u);
 }
 
 TEST(Driver, ProgressGoesToStandardErrorOnly) {

@@ -208,8 +208,8 @@ TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, KilledAndResumed,
     ::testing::Values(KilledRun{"json", kJsonRun},
-                      KilledRun{"text_shard",
-                                {"-u", "60", "--no-reduce", "--shard", "2/5", "--threads", "1"}},
+                      KilledRun{"json_shard",
+                                {"-u", "60", "--no-reduce", "--json", "--shard", "2/5", "--threads", "1"}},
                       KilledRun{"quiet", {"-u", "59", "--no-reduce", "-q", "--threads", "2"}},
                       KilledRun{"start_values", {"-u", "59", "--no-reduce", "--json", "-s", "25,7,7,7,7"}}),
     [](const auto& info) { return std::string(info.param.name); });
