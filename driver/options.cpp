@@ -520,8 +520,8 @@ cube exists. Every line of the cube sums to 130.
 
 Short options combine (-qn1), a long option may be shortened to any unique
 prefix (--no-r), a value follows as --name=VALUE or --name VALUE, and '--'
-ends the options. The output, the checkpoint and the classes files must be
-three different files.
+ends the options. The output, the checkpoint and the two classes files must
+all be different files.
 
 On SIGINT, SIGTERM or SIGHUP the run stops within a second, prints what it
 has found in order and a summary that says the search was stopped, and exits
