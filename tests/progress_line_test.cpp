@@ -203,14 +203,22 @@ TEST_P(ProgressOutput, OnATerminalOnlyTheLastLineIsLeft) {
     }
 }
 
-// In a file a run shorter than ten seconds leaves one plain line, its last.
-TEST_P(ProgressOutput, InAFileOnePlainLine) {
+// In a file every line is a plain line of its own: one every ten seconds
+// (none in a run shorter than that) and the last one at the end.
+TEST_P(ProgressOutput, InAFilePlainLines) {
     const Outcome o = RunDriver(std::string(GetParam().arguments));
     ASSERT_EQ(o.status, 0);
     ASSERT_FALSE(o.err.empty());
     EXPECT_EQ(o.err.find_first_of("\r\x1b"), std::string::npos) << o.err;
-    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
-    EXPECT_TRUE(std::regex_match(o.err.substr(0, o.err.size() - 1), Whole(GetParam().last))) << o.err;
+    ASSERT_EQ(o.err.back(), '\n') << o.err;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at < o.err.size(); at = end + 1) {
+        end = o.err.find('\n', at);
+        lines.push_back(o.err.substr(at, end - at));
+    }
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], Whole(GetParam().line))) << lines[i];
+    EXPECT_TRUE(std::regex_match(lines.back(), Whole(GetParam().last))) << o.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
