@@ -13,6 +13,8 @@
 #include "driver/checkpoint.h"
 #include "driver/merge.h"
 #include "driver/options.h"
+#include "driver/progress_line.h"
+#include "driver/readable_text.h"
 #include "driver/run_output.h"
 #include "driver/solution_output.h"
 #include "driver/solution_printer.h"
@@ -46,33 +48,30 @@ public:
     bool ReportSolution() override { return printer_.Take(state_.cells, state_.smallestUpperBound); }
 
     void FinishProgress() {
-        if (options_.progress) {
-            ShowProgress(true);
-            std::cerr << '\n';
-        }
+        if (options_.progress) ShowProgress(true);
     }
 
 private:
-    // One line on standard error, rewritten in place a few times a second.
-    void ShowProgress(bool now) {
+    // The working values, the values marked, their rate and the time taken.
+    void ShowProgress(bool last) {
         const auto t = Clock::now();
-        if (!now && t - lastProgress_ < std::chrono::milliseconds(250)) return;
-        lastProgress_ = t;
+        if (!last && !progress_.Due(t)) return;
         const double seconds = std::chrono::duration<double>(t - started_).count();
         const auto marks = state_.counters.marks;
         const CubeCells& c = state_.cells;
-        std::fprintf(stderr,
-                     "\rc04 %d c11 %d c10 %d c14 %d | %llu values marked, %.3g per second | %.1f s   ", c[4],
-                     c[11], c[10], c[14], static_cast<unsigned long long>(marks),
-                     seconds > 0 ? static_cast<double>(marks) / seconds : 0.0, seconds);
-        std::fflush(stderr);
+        char values[64];
+        std::snprintf(values, sizeof values, "c04 %d c11 %d c10 %d c14 %d", c[4], c[11], c[10], c[14]);
+        progress_.Write(std::string(values) + " | " + CountText(marks, "value marked", "values marked") +
+                            ", " + RateText(seconds > 0 ? static_cast<double>(marks) / seconds : 0.0) +
+                            " | " + DurationText(seconds),
+                        t, last);
     }
 
     const Options& options_;
     SearchState& state_;
     SolutionPrinter& printer_;
     Clock::time_point started_;
-    Clock::time_point lastProgress_{};
+    ProgressLine progress_;
 };
 
 // A checkpoint to resume from: none when there is no file yet, else the

@@ -481,8 +481,8 @@ cube exists. Every line of the cube sums to 130.
   -o, --output=FILE        write the output to FILE instead of standard output
                            ('-' is standard output)
       --checkpoint=FILE    keep the run's progress in FILE (--no-reduce and
-                           --output only), replaced at least once a second and
-                           when the run is interrupted
+                           --output only), replaced as work units finish (at
+                           most every half second) and when the run stops
       --resume             go on from the checkpoint (or start when there is
                            none yet); the output then ends as that of an
                            uninterrupted run
@@ -532,7 +532,8 @@ names the option, the value and what is accepted), a checkpoint that cannot
 be resumed or shard files that --merge refuses, 3 when a solution failed its
 check (an internal error), 128+N after signal N.
 
-The window, zanthe, runs the same search; see zanthe-search(1).
+The window, zanthe, runs the same search (see zanthe(1)). The manual page of
+this program: man zanthe-search.
 )";
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "driver/readable_text.h"
 #include "engine/run_summary.h"
 
 namespace zanthe::driver {
@@ -37,8 +38,8 @@ std::string SummaryText(const RunView& run) {
     text += "upper bound " + std::to_string(run.upperBound) + ": ";
     text += run.smallestUpperBound ? "smallest upper bound reached " + std::to_string(*run.smallestUpperBound)
                                    : std::string("no upper bound reached");
-    text += ", " + std::to_string(run.marks) + " values marked, " + std::to_string(run.workingDisplays) +
-            " working displays, " + seconds + " s";
+    text += ", " + CountText(run.marks, "value marked", "values marked") + ", " +
+            CountText(run.workingDisplays, "working display", "working displays") + ", " + seconds + " s";
     if (!run.complete) text += ", stopped before the end of the search";
     return text + "\n";
 }

@@ -1,9 +1,9 @@
 #include "driver/solution_printer.h"
 
 #include <cstdio>
-#include <iostream>
 #include <vector>
 
+#include "driver/progress_line.h"
 #include "driver/solution_output.h"
 #include "engine/cube_check.h"
 
@@ -121,7 +121,7 @@ bool SolutionPrinter::Print(const CubeCells& cells, std::int32_t reportedBound) 
     }
     if (!smallest_ || needed < *smallest_) smallest_ = needed;
     if (!options_.quiet) {
-        if (options_.progress) std::cerr << "\r\033[K" << std::flush;
+        if (options_.progress) ClearProgressLine();
         const SolutionView view{count_, *smallest_, cells};
         output_.Write(options_.json ? SolutionJson(view) : SolutionText(view, options_.reduce));
     }

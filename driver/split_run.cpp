@@ -10,6 +10,8 @@
 #include <optional>
 #include <thread>
 
+#include "driver/progress_line.h"
+#include "driver/readable_text.h"
 #include "driver/stop_signals.h"
 
 namespace zanthe::driver {
@@ -34,12 +36,11 @@ public:
         for (std::size_t i = plan.first; i < plan.end; ++i) total_ += plan.work[i];
     }
 
-    // Units done, marks per second and the time left from the expected work
-    // of the units still to run.
+    // Units done, the rate of values marked and, until the last line, the
+    // time left from the expected work of the units still to run.
     void Show(std::uint64_t unitsDone, std::uint64_t marks, bool last) {
         const auto now = Clock::now();
-        if (!last && now - shown_ < std::chrono::milliseconds(250)) return;
-        shown_ = now;
+        if (!last && !line_.Due(now)) return;
         const double seconds = std::chrono::duration<double>(now - started_).count();
         double doneNow = 0, doneAll = 0;
         for (std::uint64_t i = 0; i < unitsDone; ++i) {
@@ -48,16 +49,19 @@ public:
             if (i >= startDone_) doneNow += w;
         }
         const std::uint64_t count = plan_.end - plan_.first;
-        char left[48] = "time left not known yet";
-        if (doneNow > 0)
-            std::snprintf(left, sizeof left, "about %.0f s left", seconds / doneNow * (total_ - doneAll));
-        std::fprintf(stderr,
-                     "\r%llu of %llu units done (%.0f %%) | %.3g values marked per second | %.1f s | %s   ",
-                     static_cast<unsigned long long>(unitsDone), static_cast<unsigned long long>(count),
-                     count > 0 ? 100.0 * static_cast<double>(unitsDone) / static_cast<double>(count) : 100.0,
-                     seconds > 0 ? static_cast<double>(marks - startMarks_) / seconds : 0.0, seconds, left);
-        if (last) std::fputc('\n', stderr);
-        std::fflush(stderr);
+        char units[96];
+        std::snprintf(
+            units, sizeof units, "%llu of %llu units done (%.0f %%)",
+            static_cast<unsigned long long>(unitsDone), static_cast<unsigned long long>(count),
+            count > 0 ? 100.0 * static_cast<double>(unitsDone) / static_cast<double>(count) : 100.0);
+        std::string text = std::string(units) + " | values marked at " +
+                           RateText(seconds > 0 ? static_cast<double>(marks - startMarks_) / seconds : 0.0) +
+                           " | " + DurationText(seconds);
+        if (!last) {
+            const std::optional<double> left = SecondsLeft(seconds, doneNow, total_ - doneAll);
+            text += left ? " | about " + DurationText(*left) + " left" : std::string(" | estimating");
+        }
+        line_.Write(text, now, last);
     }
     void StartMarks(std::uint64_t marks) { startMarks_ = marks; }
 
@@ -67,7 +71,7 @@ private:
     std::uint64_t startMarks_ = 0;
     double total_ = 0;
     Clock::time_point started_ = Clock::now();
-    Clock::time_point shown_{};
+    ProgressLine line_;
 };
 
 void Add(SearchCounters& to, const SearchCounters& from) {

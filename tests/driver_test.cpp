@@ -318,9 +318,8 @@ TEST(Driver, ProgressGoesToStandardErrorOnly) {
     EXPECT_EQ(single.out.find("per second"), std::string::npos);
     const Outcome split = RunDriver("-u 45 --no-reduce --threads 2 --progress");
     EXPECT_EQ(split.status, 0);
-    EXPECT_TRUE(
-        std::regex_search(split.err, std::regex("[0-9]+ of [0-9]+ units done .* values marked per second "
-                                                ".* about [0-9]+ s left")))
+    EXPECT_TRUE(std::regex_search(
+        split.err, std::regex("[0-9]+ of [0-9]+ units done .* values marked at [0-9.]+ [kMGT]?/s")))
         << split.err;
     EXPECT_EQ(split.out.find("units done"), std::string::npos);
 }

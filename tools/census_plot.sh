@@ -3,7 +3,9 @@
 #   bash tools/census_plot.sh CENSUS.json OUT.png
 # CENSUS.json is the output of `zanthe-search ... --census --json`; the plot
 # shows, for each bound m, all cubes that need exactly m, their line classes
-# and their classes under every map of the cubes. Installs gnuplot (Debian's gnuplot-nox) if missing.
+# and their classes under every map of the cubes. It needs gnuplot: when
+# gnuplot is missing, it offers to install Debian's package gnuplot-nox with
+# apt-get (asking first, on a terminal), or says what to run.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: bash tools/census_plot.sh CENSUS.json OUT.png" >&2; exit 2; }
 census=$1
@@ -11,9 +13,17 @@ out=$2
 
 if ! command -v gnuplot >/dev/null; then
     sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends gnuplot-nox
+    [ "$(id -u)" -eq 0 ] || sudo="sudo "
+    install="${sudo}apt-get update && ${sudo}apt-get install --no-install-recommends gnuplot-nox"
+    echo "census_plot.sh: the plot needs gnuplot, which Debian's package gnuplot-nox installs." >&2
+    answer=n
+    if [ -t 0 ]; then read -r -p "Install gnuplot-nox now ($install)? [y/N] " answer || answer=n; fi
+    if [[ $answer != [yY]* ]]; then
+        echo "census_plot.sh: install it with: $install" >&2
+        exit 1
+    fi
+    ${sudo}apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive ${sudo}apt-get install -y -qq --no-install-recommends gnuplot-nox
 fi
 
 line=$(grep -m1 '^{"census": ' "$census") || { echo "no census line in $census" >&2; exit 1; }

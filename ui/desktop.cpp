@@ -1,5 +1,8 @@
 #include "ui/desktop.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,14 @@ Answer QtDesktop::ShowMessage(QWidget& owner, const Message& message) {
     QMessageBox box(icon, message.title, message.prompt, ButtonsOf(message.buttons), &owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(message.buttons == MessageButtons::ok ? QMessageBox::Ok : QMessageBox::Yes);
+    if (!message.solutionText.isEmpty()) {
+        auto* copy = new QAction("copy solution", &box);
+        copy->setShortcut(QKeySequence::Copy);
+        QObject::connect(copy, &QAction::triggered, &box,
+                         [text = message.solutionText] { QGuiApplication::clipboard()->setText(text); });
+        box.addAction(copy);
+        box.setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
     // Escape and the box's close button give No in a Yes/No box and Cancel
     // in a Yes/No/Cancel box.
     switch (box.exec()) {

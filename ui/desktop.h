@@ -18,6 +18,10 @@ struct Message {
     QString title;
     MessageIcon icon;
     MessageButtons buttons;
+    // The cube on display as text, while one is shown: Ctrl+C and "copy
+    // solution" in the box's context menu put it on the clipboard. The
+    // box's buttons stay as they are.
+    QString solutionText = {};
 };
 
 class Desktop {

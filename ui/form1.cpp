@@ -96,7 +96,8 @@ bool Form1::PumpEvents() {
 }
 
 Answer Form1::Ask(const QString& prompt, const QString& title, MessageIcon icon, MessageButtons buttons) {
-    return desktop_.ShowMessage(*this, {prompt, title, icon, buttons});
+    return desktop_.ShowMessage(*this,
+                                {prompt, title, icon, buttons, QString::fromStdString(shownSolution_)});
 }
 
 void Form1::EndProgram() {

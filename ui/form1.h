@@ -63,6 +63,8 @@ private:
 
     // One pass of the event pump; false once the program has ended.
     bool PumpEvents();
+    // Shows a message box; while a solution is on display, the box lets
+    // it be copied.
     Answer Ask(const QString& prompt, const QString& title, MessageIcon icon, MessageButtons buttons);
     // Asks "terminate program ?" under the given title; true for Yes.
     bool TerminateWanted(const QString& title);
@@ -78,7 +80,8 @@ private:
     // The solution on display as text; empty while none is shown.
     std::string shownSolution_;
     // "copy solution": Ctrl+C in the window and the context menu of the
-    // four layers; available while a solution is shown.
+    // four layers; available while a solution is shown. A message box
+    // open over the solution has its own (see Ask).
     QAction* copySolution_ = nullptr;
 
     // The controls that the procedures work on, named as on the form.

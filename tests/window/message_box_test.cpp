@@ -1,6 +1,8 @@
 // The message boxes a user sees: title, text, icon, buttons, the first
-// button as the default, application-modal, and the answer returned for
-// each way of closing the box.
+// button as the default, application-modal, the answer returned for each
+// way of closing the box, and the cube on display copied from the box.
+#include <QAction>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -79,6 +81,62 @@ private slots:
         const Answer given = desktop.ShowMessage(owner, {"terminate program ?", "zanthe", icon, buttons});
         QVERIFY(looked);
         QCOMPARE(given, answer);
+    }
+
+    // A box shown over a cube copies it with Ctrl+C, wherever the box's
+    // focus is, and with "copy solution" in its context menu; its buttons
+    // and the default stay those of the plain box. A box without a cube
+    // has no menu and leaves the clipboard alone.
+    void copyInTheBox_data() {
+        QTest::addColumn<QString>("solutionText");
+        QTest::addColumn<bool>("byMenu");
+        QTest::addColumn<QString>("copied");
+        const QString cube = "solution no.: 3    smallest upper bound: 58\n  52  34 ...\n\n";
+        QTest::newRow("Ctrl+C") << cube << false << cube;
+        QTest::newRow("context menu") << cube << true << cube;
+        QTest::newRow("no cube, Ctrl+C") << QString() << false << "before";
+    }
+    void copyInTheBox() {
+        QFETCH(QString, solutionText);
+        QFETCH(bool, byMenu);
+        QFETCH(QString, copied);
+        QWidget owner;
+        owner.show();
+        QtDesktop desktop;
+        QGuiApplication::clipboard()->setText("before");
+        QString onClipboard;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            box->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            QStringList texts;
+            for (QAbstractButton* b : box->buttons()) texts << b->text().remove('&');
+            std::sort(texts.begin(), texts.end());
+            QCOMPARE(texts, (QStringList{"Cancel", "No", "Yes"}));
+            QCOMPARE(box->defaultButton()->text().remove('&'), QString("Yes"));
+            QList<QAction*> menu = box->actions();
+            if (solutionText.isEmpty()) {
+                QVERIFY(menu.isEmpty());
+                QCOMPARE(box->contextMenuPolicy(), Qt::DefaultContextMenu);
+            } else {
+                QCOMPARE(box->contextMenuPolicy(), Qt::ActionsContextMenu);
+                QCOMPARE(menu.size(), 1);
+                QCOMPARE(menu.front()->text(), QString("copy solution"));
+                QCOMPARE(menu.front()->shortcut(), QKeySequence(QKeySequence::Copy));
+            }
+            if (byMenu)
+                menu.front()->trigger();
+            else
+                QTest::keyClick(box->defaultButton(), Qt::Key_C, Qt::ControlModifier);
+            onClipboard = QGuiApplication::clipboard()->text();
+            box->button(QMessageBox::No)->click();
+        });
+        const Answer given =
+            desktop.ShowMessage(owner, {"continue stop at next solution ?", "zanthe", MessageIcon::question,
+                                        MessageButtons::yesNoCancel, solutionText});
+        QCOMPARE(given, Answer::no);
+        QCOMPARE(onClipboard, copied);
     }
 };
 

@@ -2,13 +2,17 @@
 # Drives the real zanthe program under an X server with real input events
 # (xdotool): the window keeps its size; Check3 toggles under Label16; a
 # close forced by SIGTERM, idle and during a run, ends it at once with
-# status 0; a short run from typed start values ends in the
-# summary box and the restored window; a second start is refused; "stop"
-# answered with the default button ends the program at once.
+# status 0; a short run from typed start values, paused at its first
+# solution, lets that cube be copied with Ctrl+C from the question and the
+# last one from the summary's context menu (read back from the X clipboard
+# with xclip), and ends in the summary box and the restored window; a
+# second start is refused; "stop" answered with the default button ends
+# the program at once.
 #
-#   xvfb-run -a bash program_test.sh PATH/TO/zanthe
+#   xvfb-run -a bash program_test.sh PATH/TO/zanthe PATH/TO/zanthe-search
 set -uo pipefail
 binary=$1
+search=$2
 failures=0
 passes=0
 
@@ -77,6 +81,7 @@ ends_with_zero_within() {
 # Controls, in twips: Left Top Width Height.
 TEXT2="3600 3000 480 285"
 CHECK1="3880 3915 195 375"
+CHECK2="7920 2880 255 255"
 CHECK3="3880 3465 260 255"
 COMMAND1="4440 2880 795 495"
 COMMAND3="2160 4365 1455 375"
@@ -120,7 +125,15 @@ if kill -0 "$pid" 2>/dev/null && ! message_box 0; then pass "the run goes on wit
 kill -TERM "$pid"
 if ends_with_zero_within 1; then pass "SIGTERM during a run ends the program with status 0"; else fail "SIGTERM during a run"; fi
 
-# A short run: U = 60 from start values 32, 36, 4, 4, 4 finds three solutions.
+# The X clipboard's text; empty when no program holds it.
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
+# Solution $1 of zanthe-search's plain output for the same run.
+solution_text() {
+    "$search" -u 60 -s 32,36,4,4,4 | awk -v n="solution no.: $1" 'index($0, n) == 1 { on = 1 } on { print } on && $0 == "" { exit }'
+}
+
+# A short run: U = 60 from start values 32, 36, 4, 4, 4 finds three
+# solutions; it stops at the first, and No lets it run on to the summary.
 start_program
 type_into $TEXT2 60
 click_control $CHECK1
@@ -129,9 +142,30 @@ type_into $(text7 11) 36
 type_into $(text7 10) 4
 type_into $(text7 14) 4
 type_into $(text7 9) 4
+click_control $CHECK2
 click_control $COMMAND1
 if box=$(message_box 10); then
+    press_in_box "$box" ctrl+c
+    if [ "$(clipboard)" = "$(solution_text 1)" ]; then
+        pass "Ctrl+C at the question copies the first solution"
+    else
+        fail "clipboard at the question: '$(clipboard)'"
+    fi
+    press_in_box "$box" alt+n
+else
+    fail "no question at the first solution"
+fi
+if box=$(message_box 10); then
     pass "the run ends in the summary box"
+    xdotool mousemove --window "$box" 40 20 click 3
+    sleep 0.3
+    xdotool key Down Return
+    sleep 0.2
+    if [ "$(clipboard)" = "$(solution_text 3)" ]; then
+        pass "\"copy solution\" in the summary's context menu copies the last solution"
+    else
+        fail "clipboard at the summary: '$(clipboard)'"
+    fi
     if [ "$(colour_at 150 300)" = "$LIGHT_CYAN" ]; then pass "\"default values\" is hidden while the summary is open"; else fail "hidden default values"; fi
     press_in_box "$box" Return
     if ! message_box 0 >/dev/null; then pass "Return closes the summary"; else fail "the summary stays open"; fi

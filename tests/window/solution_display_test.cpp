@@ -19,6 +19,7 @@ using namespace zanthe::ui::testing;
 
 Q_DECLARE_METATYPE(std::vector<Answer>)
 Q_DECLARE_METATYPE(std::vector<QString>)
+Q_DECLARE_METATYPE(RunInputs)
 
 namespace {
 
@@ -373,6 +374,40 @@ private slots:
             copied = AsCopied(*shown);
         }
         QCOMPARE(atPass, copied);
+    }
+
+    // Every box open over a cube lets that cube be copied as it is shown:
+    // the question at the pause and the summary over the last cube, which
+    // with reduction is the one with the smallest upper bound and carries
+    // it, without reduction only its number. A run without solutions has
+    // nothing to copy at its summary.
+    void copyFromTheBoxes_data() {
+        QTest::addColumn<RunInputs>("inputs");
+        QTest::addColumn<QString>("firstLine");  // of the cube at the summary
+        QTest::newRow("reduction") << ThreeSolutions(true) << "solution no.: 3    smallest upper bound: 58";
+        QTest::newRow("no reduction")
+            << Marked("58", {"32", "36", "6", "6", "6"}, false, true) << "solution no.: 352";
+        RunInputs none;
+        none.upperBound = "50";
+        none.stopAtNext = true;
+        QTest::newRow("no solution") << none << "";
+    }
+    void copyFromTheBoxes() {
+        QFETCH(RunInputs, inputs);
+        QFETCH(QString, firstLine);
+        Enter(*form_, inputs);
+        std::vector<QString> asShown;  // at each box
+        desktop_->answer = [&](const Message& m) {
+            asShown.push_back(Label11(*form_, 1)->text().isEmpty() ? QString() : AsCopied(Look(*form_)));
+            return m.buttons == MessageButtons::ok ? Answer::ok : Answer::no;
+        };
+        Click(*form_, "Command1");
+        const std::vector<Message>& asked = desktop_->asked;
+        QCOMPARE(asked.back().prompt.section('\n', 0, 0), QString("computation terminated"));
+        QCOMPARE(asked.size(), firstLine.isEmpty() ? std::size_t{1} : std::size_t{2});
+        for (std::size_t i = 0; i < asked.size(); ++i) QCOMPARE(asked[i].solutionText, asShown[i]);
+        QCOMPARE(asked.back().solutionText.section('\n', 0, 0), firstLine);
+        if (asked.size() == 2) QVERIFY(asked.front().solutionText.startsWith("solution no.: 1"));
     }
 
     // The context menu of every cell of the four layers offers "copy
