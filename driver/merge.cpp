@@ -5,9 +5,11 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "driver/census_output.h"
+#include "driver/census_shard.h"
 #include "driver/shard_reader.h"
 #include "driver/solution_output.h"
 #include "engine/cube_check.h"
@@ -164,6 +166,128 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
     if (census != nullptr) put(CensusJson(*census, first.upperBound));
     put(SummaryJson(run));
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return {};
+}
+
+namespace {
+
+// What two runs of one census shard may differ in: nothing but their time.
+std::string Disagreement(const CensusShard& a, const CensusShard& b) {
+    if (a.unitsFirst != b.unitsFirst || a.unitsEnd != b.unitsEnd) return "their work units differ";
+    for (std::int32_t m = kSmallestCubeBound; m <= a.upperBound; ++m) {
+        const auto rowA = a.rows.find(m), rowB = b.rows.find(m);
+        const CensusRow x = rowA == a.rows.end() ? CensusRow{} : rowA->second;
+        const CensusRow y = rowB == b.rows.end() ? CensusRow{} : rowB->second;
+        if (x == y) continue;
+        const std::string at = "at bound " + std::to_string(m) + ": ";
+        if (x.leaderDigest != y.leaderDigest) return at + "the digests of their class leaders differ";
+        return at + "their counts differ (classes " + std::to_string(x.classes) + " against " +
+               std::to_string(y.classes) + ", solutions " + std::to_string(x.solutions) + " against " +
+               std::to_string(y.solutions) + ")";
+    }
+    if (a.solutions != b.solutions || a.marks != b.marks || a.workingDisplays != b.workingDisplays)
+        return "their summaries count differently";
+    return {};
+}
+
+// "1, 3-5, 8": shard numbers, runs of consecutive ones as ranges.
+std::string NumberList(const std::vector<std::int64_t>& numbers) {
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        text += (text.empty() ? "" : ", ") + std::to_string(numbers[i]);
+        if (j > i) text += "-" + std::to_string(numbers[j]);
+        i = j + 1;
+    }
+    return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+bool IsCensusShardFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    char start[64] = {};
+    in.read(start, sizeof start);
+    return LooksLikeCensusShard(std::string_view(start, static_cast<std::size_t>(in.gcount())));
+}
+
+std::string MergeCensusShards(const std::vector<std::string>& files, const std::vector<std::string>& replicas,
+                              std::ostream& out, std::string& report) {
+    struct Read {
+        std::string file;
+        CensusShard shard;
+    };
+    std::vector<Read> all;
+    for (const std::string& file : files) all.push_back({file, {}});
+    for (const std::string& file : replicas) all.push_back({file, {}});
+    for (Read& r : all) {
+        std::ifstream in(r.file, std::ios::binary);
+        if (!in) return r.file + ": cannot be read";
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (text.str().size() > (std::size_t{1} << 24)) return r.file + ": too long for a census shard";
+        CensusShardReading reading = ReadCensusShard(text.str());
+        if (!reading.shard) return r.file + ":" + reading.error;
+        r.shard = std::move(*reading.shard);
+    }
+    const CensusShard& first = all.front().shard;
+    std::map<std::int64_t, std::vector<const Read*>> byNumber;
+    for (const Read& r : all) {
+        const CensusShard& s = r.shard;
+        if (s.version != first.version || s.upperBound != first.upperBound || s.shards != first.shards ||
+            s.units != first.units)
+            return r.file + " belongs to another run than " + all.front().file +
+                   " (version, upper bound, shards or work units differ)";
+        if (!s.complete) return r.file + ": shard " + std::to_string(s.shard) + " did not run to its end";
+        auto& runs = byNumber[s.shard];
+        if (!runs.empty())
+            if (const std::string why = Disagreement(runs.front()->shard, s); !why.empty())
+                return "shard " + std::to_string(s.shard) + ": " + runs.front()->file + " and " + r.file +
+                       " disagree " + why;
+        runs.push_back(&r);
+    }
+    std::vector<std::int64_t> missing, twice, once;
+    for (std::int64_t k = 1; k <= first.shards && missing.size() < 50; ++k) {
+        const auto it = byNumber.find(k);
+        if (it == byNumber.end())
+            missing.push_back(k);
+        else
+            (it->second.size() > 1 ? twice : once).push_back(k);
+    }
+    if (!missing.empty())
+        return "shards missing of " + std::to_string(first.shards) + ": " + NumberList(missing);
+    // The slices follow one another and cover every work unit.
+    std::uint64_t end = 0;
+    for (const auto& [k, runs] : byNumber) {
+        const CensusShard& s = runs.front()->shard;
+        if (s.unitsFirst != end)
+            return runs.front()->file + ": shard " + std::to_string(k) + " begins at work unit " +
+                   std::to_string(s.unitsFirst) + ", where the shards before it end at " +
+                   std::to_string(end);
+        end = s.unitsEnd;
+    }
+    if (end != first.units)
+        return "the shards end at work unit " + std::to_string(end) + " of " + std::to_string(first.units);
+
+    Census census;
+    RunView run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
+    for (const auto& [k, runs] : byNumber) {
+        const CensusShard& s = runs.front()->shard;
+        for (const auto& [bound, row] : s.rows) census.AddRow(bound, row);
+        if (run.solutions > INT32_MAX - s.solutions) return "more solutions than one run can number";
+        run.solutions += s.solutions;
+        if (s.smallestUpperBound)
+            run.smallestUpperBound =
+                std::min(run.smallestUpperBound.value_or(*s.smallestUpperBound), *s.smallestUpperBound);
+        run.marks += s.marks;
+        run.workingDisplays += s.workingDisplays;
+        run.seconds += s.seconds;
+    }
+    if (!replicas.empty() || !twice.empty())
+        report = "run twice and compared: shards " + NumberList(twice) + " (" + std::to_string(twice.size()) +
+                 " of " + std::to_string(first.shards) + "); run once: " + NumberList(once);
+    out << CensusJson(census, first.upperBound) << SummaryJson(run);
     return {};
 }
 

@@ -133,6 +133,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             if (attached) return fail(Complaint("--merge", "takes the shard files after it"));
             parsed.action = ParsedCommandLine::Action::merge;
             parsed.mergeFiles.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+            // The files after --verify-with are second runs of census shards.
+            const auto verify = std::find(parsed.mergeFiles.begin(), parsed.mergeFiles.end(), "--verify-with");
+            if (verify != parsed.mergeFiles.end()) {
+                parsed.verifyFiles.assign(verify + 1, parsed.mergeFiles.end());
+                parsed.mergeFiles.erase(verify, parsed.mergeFiles.end());
+                if (parsed.verifyFiles.empty()) return fail(Complaint("--verify-with", "no input"));
+            }
             if (parsed.mergeFiles.empty()) return fail(Complaint("--merge", "no input"));
             return parsed;
         } else if (name == "-o" || name == "--output" || name == "--checkpoint") {
@@ -179,8 +186,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (o.census && (o.reduce || startText || o.maxSolutions))
         return fail(Complaint(o.classesFile ? "--classes" : "--census",
                               "counts only complete runs: --no-reduce, without --start and --max-solutions"));
-    if (o.checkpoint && o.census)
-        return fail(Complaint("--checkpoint", "a census cannot be resumed; run it without --checkpoint"));
     if (o.checkpoint && (o.reduce || o.maxSolutions))
         return fail(
             Complaint("--checkpoint",
@@ -249,6 +254,10 @@ cube exists. Every line of the cube sums to 130.
                            one run are all there, once each, and print the
                            whole run: its solutions numbered as one run
                            numbers them, and one summary
+      --verify-with FILE...
+                           after --merge's census shards: second runs of some
+                           of them, each compared with its shard; the merge
+                           then says which shards were checked twice
       --census             count, for each bound m that a cube needs (its
                            entries lie in 65-m ... m), the run's solutions, all
                            cubes (those the enumeration's conditions c04 < 33

@@ -103,6 +103,19 @@ void CensusRow::Add(const CensusRow& other) {
     classes += other.classes;
     symmetricClasses += other.symmetricClasses;
     for (const auto& [size, count] : other.stabilisers) stabilisers[size] += count;
+    leaderDigest += other.leaderDigest;
+}
+
+std::uint64_t LeaderHash(const CubeCells& canonical) {
+    // splitmix64's mixing step over the 64 cells in turn.
+    std::uint64_t h = 0;
+    for (int k = 1; k <= kCellCount; ++k) {
+        h += 0x9e3779b97f4a7c15u + static_cast<std::uint32_t>(canonical[k]);
+        h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9u;
+        h = (h ^ (h >> 27)) * 0x94d049bb133111ebu;
+        h ^= h >> 31;
+    }
+    return h;
 }
 
 CubeClass ClassOf(const CubeCells& cube, std::int32_t bound) {
@@ -135,6 +148,7 @@ void Census::Add(const CubeCells& solution) {
     if (!LeadsItsClass(cube)) return;
     const CubeClass c = ClassOf(cube, bound);
     ++row.classes;
+    row.leaderDigest += LeaderHash(c.cells);
     row.cubes += static_cast<std::uint64_t>(Transformations() / c.stabiliser);
     if (c.stabiliser > 1) {
         ++row.symmetricClasses;

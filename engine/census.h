@@ -28,8 +28,13 @@ struct CensusRow {
     // The symmetric classes by the size of their stabiliser (the number of
     // transformations, the identity included, that fix a cube of the class).
     std::map<int, std::uint64_t> stabilisers;
+    // The sum, modulo 2^64, of a 64-bit hash of each class's canonical cube:
+    // the same whichever part of the run met which class, so that two runs
+    // of one shard can be compared without their cubes.
+    std::uint64_t leaderDigest = 0;
 
     void Add(const CensusRow& other);
+    friend bool operator==(const CensusRow&, const CensusRow&) = default;
 };
 
 // One class: its canonical cube (the smallest of all its images, compared
@@ -49,6 +54,9 @@ public:
     void Add(const CubeCells& solution);
     // The census of another part of the same run.
     void Add(const Census& other);
+    // A row or a class as a saved census holds it, for a census read back.
+    void AddRow(std::int32_t bound, const CensusRow& row) { rows_[bound].Add(row); }
+    void AddClass(const CubeClass& c) { classes_.push_back(c); }
 
     // The rows by needed bound, rising.
     const std::map<std::int32_t, CensusRow>& Rows() const { return rows_; }
@@ -64,6 +72,9 @@ private:
     std::map<std::int32_t, CensusRow> rows_;
     std::vector<CubeClass> classes_;
 };
+
+// The hash of a canonical cube that CensusRow::leaderDigest adds up.
+std::uint64_t LeaderHash(const CubeCells& canonical);
 
 // Whether `cube` (all 64 cells) is the smallest, compared cell by cell from
 // c01, of its images that the enumeration would find.
