@@ -46,6 +46,7 @@ public:
     }
 
     bool PumpEvents() override { return StopSignals::StopSignal() == 0; }
+    const std::atomic<bool>* StopFlag() override { return StopSignals::Stopping(); }
 
     bool ReportSolution() override { return printer_.Take(state_.cells, state_.smallestUpperBound); }
 
@@ -159,6 +160,8 @@ int Run(const Options& options) {
     std::optional<SplitPlan> plan;
     if (RunsSplit(options)) {
         plan = PlanSplit(state, options);
+        // Stopped while the units were planned: nothing is written yet.
+        if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
         if (resumed && resumed->units != plan->end - plan->first)
             return Fail("--resume: " + *options.checkpoint + ": not this command's checkpoint: it counts " +
                             std::to_string(resumed->units) + " work units, this run " +

@@ -1,6 +1,7 @@
 #include "driver/merge.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "driver/census_shard.h"
 #include "driver/shard_reader.h"
 #include "driver/solution_output.h"
+#include "driver/work_units.h"
 #include "engine/cube_check.h"
 #include "engine/number_text.h"
 
@@ -54,9 +56,59 @@ private:
     ShardSolution largestAt_{};
 };
 
+// Where a value comes in the loop of levels 6 to 0: x, 65 - x, x + 1, ...
+// up to 33 (NextLoopValue's order).
+constexpr std::int32_t LoopRank(std::int32_t v) { return v <= 32 ? 2 * v : 2 * (65 - v) + 1; }
+
+// A cube's place in the enumeration's order: c04, then the ranks of the
+// loop cells of levels 6 to 0.
+using OrderKey = std::array<std::int32_t, kLevelCount>;
+OrderKey OrderOf(const CubeCells& cells) {
+    OrderKey key{};
+    key[0] = cells[kLoopCell[kOuterLevel]];
+    for (int level = kOuterLevel - 1; level >= 0; --level)
+        key[kOuterLevel - level] = LoopRank(cells[kLoopCell[level]]);
+    return key;
+}
+
+// The work unit a cube belongs to, compared in the order of the units:
+// c04 and the rank of c11 (none for units of a whole value of c04).
+using UnitKey = std::pair<std::int32_t, std::int32_t>;
+
+// The first cube of a shard met under each work unit, in order.
+struct UnitEntry {
+    UnitKey unit;
+    std::int64_t line;
+    std::int32_t number;
+    std::int32_t c11;
+};
+
+// Follows the cubes of one shard file: each must come after the one before
+// it in the enumeration's order, so that none is there twice.
+class OrderCheck {
+public:
+    std::string operator()(const ShardSolution& s) {
+        const OrderKey key = OrderOf(s.cells);
+        if (!entries.empty() && !(key > last_))
+            return "solution " + std::to_string(s.number) +
+                   " does not come after the solution before it in the enumeration's order";
+        last_ = key;
+        const UnitKey unit{key[0], key[1]};
+        if (entries.empty() || entries.back().unit != unit)
+            entries.push_back({unit, s.line, s.number, s.cells[kLoopCell[kOuterLevel - 1]]});
+        return {};
+    }
+
+    std::vector<UnitEntry> entries;
+
+private:
+    OrderKey last_{};
+};
+
 struct Shard {
     std::string file;
     ShardSummary summary;
+    std::vector<UnitEntry> units;  // the units its cubes lie in
 };
 
 // Reads one shard file through, giving each solution to `take`; returns an
@@ -69,10 +121,17 @@ std::string ReadShardFile(const std::string& file, const TakeSolution& take, Sha
 }
 
 // The first reading: the whole file is checked, nothing is kept but its
-// summary, so that a wrong set is refused before anything is printed.
-std::string CheckShardFile(const std::string& file, ShardSummary& summary) {
+// summary and the first cube under each work unit, so that a wrong set is
+// refused before anything is printed.
+std::string CheckShardFile(const std::string& file, ShardSummary& summary, std::vector<UnitEntry>& units) {
     CubeCheck check(kMaxUpperBound);  // the run's bound is known only at the summary
-    if (std::string problem = ReadShardFile(file, std::ref(check), summary); !problem.empty()) return problem;
+    OrderCheck order;
+    auto take = [&](const ShardSolution& s) {
+        std::string problem = check(s);
+        return problem.empty() ? order(s) : problem;
+    };
+    if (std::string problem = ReadShardFile(file, take, summary); !problem.empty()) return problem;
+    units = std::move(order.entries);
     const std::string at = file + ":" + std::to_string(summary.line) + ": ";
     if (check.Largest() > summary.upperBound)
         return file + ":" + std::to_string(check.LargestAt().line) + ": solution " +
@@ -81,6 +140,51 @@ std::string CheckShardFile(const std::string& file, ShardSummary& summary) {
     if (summary.smallestUpperBound != check.Smallest())
         return at + "the summary's smallest upper bound differs from the one its solutions reach";
     if (!summary.complete) return at + "shard " + std::to_string(summary.shard) + " did not run to its end";
+    return {};
+}
+
+// The start values "c04,c11,c10,c14,c09" of a summary.
+std::optional<StartValues> StartValuesOf(const std::string& text, std::int32_t upperBound) {
+    StartValues start;
+    std::int32_t* const targets[] = {&start.c04, &start.c11, &start.c10, &start.c14, &start.c09};
+    std::string_view rest = text;
+    for (std::int32_t* target : targets) {
+        const auto comma = rest.find(',');
+        if (ReadStartValue(rest.substr(0, comma), 64 - upperBound, upperBound + 1, *target) !=
+            TextVerdict::accepted)
+            return std::nullopt;
+        rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+    }
+    return start;
+}
+
+// Every cube of a shard lies in one of its shard's work units: the slice of
+// the run's units that the same run with --shard K/N runs. So no cube can
+// be counted twice, nor a shard stand in for another.
+std::string CheckSlices(const std::vector<Shard>& shards) {
+    const ShardSummary& run = shards.front().summary;
+    std::optional<StartValues> start;
+    if (run.start && !(start = StartValuesOf(*run.start, run.upperBound)))
+        return shards.front().file + ":" + std::to_string(run.line) + ": unreadable start values \"" +
+               *run.start + "\"";
+    SearchState state;
+    PrepareSearchState(state, run.upperBound, start ? &*start : nullptr);
+    const std::vector<WorkUnit> units = WorkUnitsOf(state);
+    const std::vector<double> work = ExpectedWork(state, units);
+    if (work.size() != units.size()) return "stopped by a signal";
+    auto keyOf = [](const WorkUnit& u) { return UnitKey{u.c04, u.c11 ? LoopRank(*u.c11) : 0}; };
+    for (const Shard& shard : shards) {
+        const auto [first, end] = ShardUnits(work, shard.summary.shard, shard.summary.shards);
+        for (const UnitEntry& e : shard.units) {
+            const UnitKey unit = units.front().c11 ? e.unit : UnitKey{e.unit.first, 0};
+            if (first < end && unit >= keyOf(units[first]) && unit <= keyOf(units[end - 1])) continue;
+            std::string where = "c04 = " + std::to_string(e.unit.first);
+            if (units.front().c11) where += ", c11 = " + std::to_string(e.c11);
+            return shard.file + ":" + std::to_string(e.line) + ": solution " + std::to_string(e.number) +
+                   " lies outside shard " + std::to_string(shard.summary.shard) + "'s slice: " + where +
+                   " is not one of its work units";
+        }
+    }
     return {};
 }
 
@@ -95,7 +199,7 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
     auto checkFiles = [&] {
         for (std::size_t i; (i = next++) < files.size();) {
             shards[i].file = files[i];
-            problems[i] = CheckShardFile(files[i], shards[i].summary);
+            problems[i] = CheckShardFile(files[i], shards[i].summary, shards[i].units);
         }
     };
     {
@@ -129,6 +233,7 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
     if (census != nullptr && first.start)
         return "--census counts only complete runs, and these shards ran from the start values " +
                *first.start;
+    if (std::string problem = CheckSlices(shards); !problem.empty()) return problem;
 
     // The second reading prints, checking every cube once more against the
     // run's bound: a file changed since the first reading is refused too.

@@ -134,7 +134,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             parsed.action = ParsedCommandLine::Action::merge;
             parsed.mergeFiles.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
             // The files after --verify-with are second runs of census shards.
-            const auto verify = std::find(parsed.mergeFiles.begin(), parsed.mergeFiles.end(), "--verify-with");
+            const auto verify =
+                std::find(parsed.mergeFiles.begin(), parsed.mergeFiles.end(), "--verify-with");
             if (verify != parsed.mergeFiles.end()) {
                 parsed.verifyFiles.assign(verify + 1, parsed.mergeFiles.end());
                 parsed.mergeFiles.erase(verify, parsed.mergeFiles.end());

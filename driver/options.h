@@ -50,7 +50,7 @@ struct ParsedCommandLine {
     Options options;
     std::vector<std::string> mergeFiles;   // for Action::merge
     std::vector<std::string> verifyFiles;  // for Action::merge: second runs of census shards
-    std::string error;                    // for Action::error: what is wrong, naming the option
+    std::string error;                     // for Action::error: what is wrong, naming the option
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -1,11 +1,11 @@
 #include "engine/search.h"
 
-#include "engine/candidate_loop.h"
-#include "engine/refusal_counts.h"
-
 #include <algorithm>
 #include <bit>
 #include <utility>
+
+#include "engine/candidate_loop.h"
+#include "engine/refusal_counts.h"
 
 namespace zanthe {
 
@@ -15,7 +15,8 @@ using namespace detail;
 
 class Enumerator : CandidateLoop {
 public:
-    Enumerator(SearchState& state, SearchHooks& hooks) : CandidateLoop(state, hooks), refusals_(state) {}
+    Enumerator(SearchState& state, SearchHooks& hooks)
+        : CandidateLoop(state, hooks), refusals_(state), stop_(hooks.StopFlag()) {}
 
     bool Run() {
         RunOuterLevel();
@@ -48,7 +49,8 @@ private:
     static OuterParts<Level> PartsAbove(const FreeCells& free) {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
             return OuterParts<Level>{PartAbove<Level, Above, I>(free)...};
-        }(std::make_index_sequence<kDependents<Level>.size()>{});
+        }
+        (std::make_index_sequence<kDependents<Level>.size()>{});
     }
 
     template <int Level, int Above, std::size_t I>
@@ -56,15 +58,18 @@ private:
         constexpr CellFormula f = kDependents<Level>[I];
         return [&]<int... K>(std::integer_sequence<int, K...>) {
             return (f.constant + ... + (f.CoefficientOfLevel(Above + 1 + K) * free[Above + 1 + K]));
-        }(std::make_integer_sequence<int, kOuterLevel - Above>{});
+        }
+        (std::make_integer_sequence<int, kOuterLevel - Above>{});
     }
 
     // The parts of the next level once this level's loop value v is known.
     template <int Level>
     ZANTHE_INLINE static OuterParts<Level - 1> NextParts(const LevelParts<Level>& parts, std::int32_t v) {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            return OuterParts<Level - 1>{(parts.next[I] + kDependents<Level - 1>[I].CoefficientOfLevel(Level) * v)...};
-        }(std::make_index_sequence<kDependents<Level - 1>.size()>{});
+            return OuterParts<Level - 1>{
+                (parts.next[I] + kDependents<Level - 1>[I].CoefficientOfLevel(Level) * v)...};
+        }
+        (std::make_index_sequence<kDependents<Level - 1>.size()>{});
     }
 
     // Places dependent I of the level and, when it is accepted, the ones
@@ -117,7 +122,8 @@ private:
     void RunOuterLevel() {
         constexpr int kLevel = kOuterLevel;
         FreeCells free{};
-        const LevelParts<kLevel> parts{PartsAbove<kLevel, kLevel>(free), PartsAbove<kLevel - 1, kLevel>(free)};
+        const LevelParts<kLevel> parts{PartsAbove<kLevel, kLevel>(free),
+                                       PartsAbove<kLevel - 1, kLevel>(free)};
         std::int32_t v = FirstValue<kLevel>();
         for (;;) {
             s_.cells[kLoopCell[kLevel]] = v;
@@ -141,6 +147,12 @@ private:
     [[gnu::noinline]] void RunLevel(const OuterParts<Level> own, FreeCells free) {
         if constexpr (Level == 6) {
             if (SkipsC11Loop()) return;
+        }
+        if constexpr (Level == 0) {
+            if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
+                unwindLevel_ = s_.unwindLevel = kAbandonRun;
+                return;
+            }
         }
         const LevelParts<Level> parts{own, PartsAbove<Level - 1, Level>(free)};
         std::int32_t x = FirstValue<Level>();
@@ -204,6 +216,7 @@ private:
     }
 
     RefusalCounts refusals_;
+    const std::atomic<bool>* const stop_;
 };
 
 // The cells of each level in the order the reduction compares them: the
