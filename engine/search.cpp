@@ -1,11 +1,11 @@
 #include "engine/search.h"
 
+#include "engine/candidate_loop.h"
+#include "engine/refusal_counts.h"
+
 #include <algorithm>
 #include <bit>
 #include <utility>
-
-#include "engine/candidate_loop.h"
-#include "engine/refusal_counts.h"
 
 namespace zanthe {
 
@@ -49,8 +49,7 @@ private:
     static OuterParts<Level> PartsAbove(const FreeCells& free) {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
             return OuterParts<Level>{PartAbove<Level, Above, I>(free)...};
-        }
-        (std::make_index_sequence<kDependents<Level>.size()>{});
+        }(std::make_index_sequence<kDependents<Level>.size()>{});
     }
 
     template <int Level, int Above, std::size_t I>
@@ -58,18 +57,15 @@ private:
         constexpr CellFormula f = kDependents<Level>[I];
         return [&]<int... K>(std::integer_sequence<int, K...>) {
             return (f.constant + ... + (f.CoefficientOfLevel(Above + 1 + K) * free[Above + 1 + K]));
-        }
-        (std::make_integer_sequence<int, kOuterLevel - Above>{});
+        }(std::make_integer_sequence<int, kOuterLevel - Above>{});
     }
 
     // The parts of the next level once this level's loop value v is known.
     template <int Level>
     ZANTHE_INLINE static OuterParts<Level - 1> NextParts(const LevelParts<Level>& parts, std::int32_t v) {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            return OuterParts<Level - 1>{
-                (parts.next[I] + kDependents<Level - 1>[I].CoefficientOfLevel(Level) * v)...};
-        }
-        (std::make_index_sequence<kDependents<Level - 1>.size()>{});
+            return OuterParts<Level - 1>{(parts.next[I] + kDependents<Level - 1>[I].CoefficientOfLevel(Level) * v)...};
+        }(std::make_index_sequence<kDependents<Level - 1>.size()>{});
     }
 
     // Places dependent I of the level and, when it is accepted, the ones
@@ -122,8 +118,7 @@ private:
     void RunOuterLevel() {
         constexpr int kLevel = kOuterLevel;
         FreeCells free{};
-        const LevelParts<kLevel> parts{PartsAbove<kLevel, kLevel>(free),
-                                       PartsAbove<kLevel - 1, kLevel>(free)};
+        const LevelParts<kLevel> parts{PartsAbove<kLevel, kLevel>(free), PartsAbove<kLevel - 1, kLevel>(free)};
         std::int32_t v = FirstValue<kLevel>();
         for (;;) {
             s_.cells[kLoopCell[kLevel]] = v;
