@@ -284,7 +284,7 @@ std::string Disagreement(const CensusShard& a, const CensusShard& b) {
         const CensusRow x = rowA == a.rows.end() ? CensusRow{} : rowA->second;
         const CensusRow y = rowB == b.rows.end() ? CensusRow{} : rowB->second;
         if (x == y) continue;
-        const std::string at = "at bound " + std::to_string(m) + ": ";
+        const std::string at = "at bound " + std::to_string(m) + ", ";
         if (x.leaderDigest != y.leaderDigest) return at + "the digests of their class leaders differ";
         return at + "their counts differ (classes " + std::to_string(x.classes) + " against " +
                std::to_string(y.classes) + ", solutions " + std::to_string(x.solutions) + " against " +
@@ -349,7 +349,7 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
         if (!runs.empty())
             if (const std::string why = Disagreement(runs.front()->shard, s); !why.empty())
                 return "shard " + std::to_string(s.shard) + ": " + runs.front()->file + " and " + r.file +
-                       " disagree " + why;
+                       " disagree: " + why;
         runs.push_back(&r);
     }
     std::vector<std::int64_t> missing, twice, once;
