@@ -1,9 +1,7 @@
 // zanthe-search: the cube search without the window, for terminals and
 // scripts.
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -289,27 +287,18 @@ int Run(const Options& options) {
     return 0;
 }
 
-// Standard output flushed; empty, or what went wrong.
-std::string FlushStandardOutput() {
-    errno = 0;
-    std::cout.flush();
-    if (std::cout) return {};
-    return std::string("standard output: cannot be written (") + std::strerror(errno != 0 ? errno : EIO) +
-           ")";
-}
-
 // --merge, with a census of the merged run when --census or --classes came
 // before it; census shards merge into their census.
 int Merge(const ParsedCommandLine& parsed) {
     const Options& options = parsed.options;
+    RunOutput out;
     if (IsCensusShardFile(parsed.mergeFiles.front())) {
         if (options.classesFile)
             return Fail(
                 "--classes: census shards hold no cubes; merge the shards' JSON outputs with their cubes",
                 kExitBadCommandLine);
         std::string report;
-        if (const std::string problem =
-                MergeCensusShards(parsed.mergeFiles, parsed.verifyFiles, std::cout, report);
+        if (const std::string problem = MergeCensusShards(parsed.mergeFiles, parsed.verifyFiles, out, report);
             !problem.empty())
             return Fail("--merge: " + problem, kExitBadCommandLine);
         if (!report.empty()) std::cerr << "zanthe-search: --merge: " << report << '\n';
@@ -319,7 +308,7 @@ int Merge(const ParsedCommandLine& parsed) {
                         kExitBadCommandLine);
         Census census(options.classesFile.has_value());
         if (const std::string problem =
-                MergeShards(parsed.mergeFiles, std::cout, options.census ? &census : nullptr);
+                MergeShards(parsed.mergeFiles, out, options.census ? &census : nullptr);
             !problem.empty())
             return Fail("--merge: " + problem, kExitBadCommandLine);
         if (options.classesFile) {
@@ -328,16 +317,16 @@ int Merge(const ParsedCommandLine& parsed) {
                 return Fail("--classes: " + problem, kExitCannotWrite);
         }
     }
-    if (const std::string problem = FlushStandardOutput(); !problem.empty())
-        return Fail(problem, kExitCannotWrite);
+    out.Sync();
+    if (out.Failed()) return Fail(out.Problem(), kExitCannotWrite);
     return 0;
 }
 
 // The help or version text; exit status 4 when it cannot be written.
 int Print(const std::string& text) {
-    std::cout << text;
-    if (const std::string problem = FlushStandardOutput(); !problem.empty())
-        return Fail(problem, kExitCannotWrite);
+    RunOutput out;
+    out.Write(text);
+    if (out.Failed()) return Fail(out.Problem(), kExitCannotWrite);
     return 0;
 }
 

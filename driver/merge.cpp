@@ -190,7 +190,7 @@ std::string CheckSlices(const std::vector<Shard>& shards) {
 
 }  // namespace
 
-std::string MergeShards(const std::vector<std::string>& files, std::ostream& out, Census* census) {
+std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, Census* census) {
     // The first reading takes the files on as many threads as the machine
     // has cores; a problem is told for the first file given that has one.
     std::vector<Shard> shards(files.size());
@@ -244,7 +244,7 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
     auto put = [&](const std::string& line) {
         block += line;
         if (block.size() >= kShardChunkBytes) {
-            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            out.Write(block);
             block.clear();
         }
     };
@@ -270,7 +270,7 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
     }
     if (census != nullptr) put(CensusJson(*census, first.upperBound));
     put(SummaryJson(run));
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    out.Write(block);
     return {};
 }
 
@@ -318,7 +318,7 @@ bool IsCensusShardFile(const std::string& file) {
 }
 
 std::string MergeCensusShards(const std::vector<std::string>& files, const std::vector<std::string>& replicas,
-                              std::ostream& out, std::string& report) {
+                              RunOutput& out, std::string& report) {
     struct Read {
         std::string file;
         CensusShard shard;
@@ -392,7 +392,7 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
     if (!replicas.empty() || !twice.empty())
         report = "run twice and compared: shards " + NumberList(twice) + " (" + std::to_string(twice.size()) +
                  " of " + std::to_string(first.shards) + "); run once: " + NumberList(once);
-    out << CensusJson(census, first.upperBound) << SummaryJson(run);
+    out.Write(CensusJson(census, first.upperBound) + SummaryJson(run));
     return {};
 }
 
