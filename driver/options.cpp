@@ -266,7 +266,9 @@ cube exists. Every line of the cube sums to 130.
                            essentially different ones (no transformation of
                            the cube's lines, with or without the complement
                            65-v, maps one onto another); --no-reduce only,
-                           without --start and --max-solutions
+                           without --start and --max-solutions. With -q and
+                           --shard it writes a census shard, a few kilobytes,
+                           which --merge adds up
       --classes=FILE       count as --census does, and write each class's
                            canonical cube (the smallest of its images) to
                            FILE, one JSON line each, ordered by bound and then
@@ -281,11 +283,12 @@ cube exists. Every line of the cube sums to 130.
 
 On SIGINT, SIGTERM or SIGHUP the run stops within a second, prints what it
 has found in order and a summary that says the search was stopped, and exits
-with 128 plus the signal's number.
+with 128 plus the signal's number; a second signal ends it at once.
 
-Exit status: 0 when the search ran, 2 for a bad command line or a checkpoint
-that cannot be resumed, 3 when a solution failed its check (an internal
-error), 128+N after signal N.
+Exit status: 0 when the search ran, 2 for a bad command line, a checkpoint
+that cannot be resumed or shards that cannot be merged, 3 when a solution
+failed its check (an internal error), 4 when an output cannot be written in
+full, 128+N after signal N.
 
 The window, zanthe, runs the same search; see zanthe-search(1).
 )";

@@ -38,7 +38,7 @@ trap stop_daemons EXIT
 
 # The example: the line that starts with "sbatch --array" and its
 # continuations, then the merge line after it.
-example=$(sed -n '/^sbatch --array/,/^zanthe-search --merge /p' "$readme")
+example=$(sed -n '/^sbatch --array=1-64 /,/^zanthe-search --merge /p' "$readme")
 if ! grep -q -- '--census -q' <<<"$example" || ! grep -q -- '--checkpoint' <<<"$example" ||
     [ "$(wc -l <<<"$example")" -ne 4 ]; then
     echo "the README's Slurm example is not where this test expects it:" >&2
