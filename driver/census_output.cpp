@@ -218,7 +218,7 @@ std::string ClassLines(const Census& census) {
     return text;
 }
 
-std::string ClassLogLine(const CubeClass& c) { return "{" + ClassMembers(c); }
+std::string ClassLogLine(const CubeClass& c) { return std::string(1, '{').append(ClassMembers(c)); }
 
 std::string ReadClassLines(std::string_view text, bool numbered, std::vector<CubeClass>& classes) {
     std::int64_t line = 0;

@@ -302,7 +302,7 @@ std::string NumberList(const std::vector<std::int64_t>& numbers) {
         std::size_t j = i;
         while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
         text += (text.empty() ? "" : ", ") + std::to_string(numbers[i]);
-        if (j > i) text += "-" + std::to_string(numbers[j]);
+        if (j > i) text.append(1, '-').append(std::to_string(numbers[j]));
         i = j + 1;
     }
     return text.empty() ? "none" : text;
