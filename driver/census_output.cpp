@@ -1,17 +1,32 @@
 #include "driver/census_output.h"
 
+#include <charconv>
 #include <cstdio>
 #include <map>
+
+#include "engine/cube_check.h"
+#include "engine/number_text.h"
 
 namespace zanthe::driver {
 
 namespace {
 
 // The rows of every bound the census lists, zero rows included.
-std::map<std::int32_t, CensusRow> ListedRows(const Census& census, std::int32_t upperBound) {
-    std::map<std::int32_t, CensusRow> rows = census.Rows();
+CensusRows ListedRows(CensusRows rows, std::int32_t upperBound) {
     for (std::int32_t m = kSmallestCubeBound; m <= upperBound; ++m) rows[m];
     return rows;
+}
+
+CensusRow TotalOf(const CensusRows& rows) {
+    CensusRow total;
+    for (const auto& [bound, row] : rows) total.Add(row);
+    return total;
+}
+
+std::string DigestText(std::uint64_t digest) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest));
+    return text;
 }
 
 // "2:10 4:1": the symmetric classes by stabiliser size.
@@ -48,7 +63,59 @@ std::string RowJson(const CensusRow& row) {
            ", \"symmetricClasses\": " + std::to_string(row.symmetricClasses) +
            ", \"allClasses\": " + std::to_string(row.allClasses) +
            ", \"allSymmetricClasses\": " + std::to_string(row.allSymmetricClasses) +
-           ", \"stabilisers\": " + StabiliserJson(row) + "}";
+           ", \"stabilisers\": " + StabiliserJson(row) + ", \"leaderDigest\": \"" +
+           DigestText(row.leaderDigest) + "\"}";
+}
+
+std::string Refused(const std::string& where, const std::string& what) { return where + " " + what; }
+
+std::string ReadCount(const nlohmann::json& object, const char* name, const std::string& where,
+                      std::uint64_t& out) {
+    const auto it = object.find(name);
+    if (it == object.end()) return Refused(where, std::string("lacks \"") + name + "\"");
+    if (!it->is_number_unsigned())
+        return Refused(where, std::string("has a \"") + name + "\" that is not a count");
+    out = it->get<std::uint64_t>();
+    return {};
+}
+
+// ROW of CensusObject: exactly its eight members.
+std::string ReadRow(const nlohmann::json& object, const std::string& where, std::size_t otherMembers,
+                    CensusRow& row) {
+    if (!object.is_object()) return Refused(where, "is not an object");
+    if (object.size() != 8 + otherMembers) return Refused(where, "has other members than a census row");
+    for (const auto& [name, target] : {std::pair{"solutions", &row.solutions},
+                                       {"cubes", &row.cubes},
+                                       {"classes", &row.classes},
+                                       {"symmetricClasses", &row.symmetricClasses},
+                                       {"allClasses", &row.allClasses},
+                                       {"allSymmetricClasses", &row.allSymmetricClasses}})
+        if (std::string problem = ReadCount(object, name, where, *target); !problem.empty()) return problem;
+    const auto stabilisers = object.find("stabilisers");
+    if (stabilisers == object.end() || !stabilisers->is_object())
+        return Refused(where, "lacks the object \"stabilisers\"");
+    std::uint64_t symmetric = 0;
+    for (const auto& [size, count] : stabilisers->items()) {
+        int s = 0;
+        const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), s);
+        if (error != std::errc{} || end != size.data() + size.size() || s < 2 ||
+            Census::Transformations() % s != 0 || !count.is_number_unsigned() ||
+            count.get<std::uint64_t>() == 0)
+            return Refused(where,
+                           "has a stabiliser size that does not divide the transformations, or no count");
+        row.stabilisers[s] = count.get<std::uint64_t>();
+        symmetric += count.get<std::uint64_t>();
+    }
+    if (symmetric != row.symmetricClasses)
+        return Refused(where, "counts other symmetric classes than its stabilisers");
+    const auto digest = object.find("leaderDigest");
+    std::string_view text;
+    if (digest != object.end() && digest->is_string()) text = digest->get_ref<const std::string&>();
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), row.leaderDigest, 16);
+    if (text.size() != 16 || error != std::errc{} || end != text.data() + text.size() ||
+        text.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return Refused(where, "lacks a \"leaderDigest\" of 16 hexadecimal digits");
+    return {};
 }
 
 }  // namespace
@@ -60,32 +127,124 @@ std::string CensusText(const Census& census, std::int32_t upperBound) {
     text += "                                      classes under the maps   line classes\n";
     text +=
         " bound     solutions          cubes      classes  symmetric    classes  symmetric  stabilisers\n";
-    for (const auto& [bound, row] : ListedRows(census, upperBound))
+    for (const auto& [bound, row] : ListedRows(census.Rows(), upperBound))
         text += RowText(std::to_string(bound), row);
     return text + RowText("total", census.Total());
 }
 
 std::string CensusJson(const Census& census, std::int32_t upperBound) {
+    return "{\"census\": " + CensusObject(census.Rows(), upperBound) + "}\n";
+}
+
+std::string CensusObject(const CensusRows& rows, std::int32_t upperBound) {
     std::string bounds;
-    for (const auto& [bound, row] : ListedRows(census, upperBound))
+    for (const auto& [bound, row] : ListedRows(rows, upperBound))
         bounds += (bounds.empty() ? "{\"bound\": " : ", {\"bound\": ") + std::to_string(bound) + ", " +
                   RowJson(row);
-    return "{\"census\": {\"upperBound\": " + std::to_string(upperBound) +
+    return "{\"upperBound\": " + std::to_string(upperBound) +
            ", \"transformations\": {\"lines\": " + std::to_string(Census::Transformations()) +
            ", \"all\": " + std::to_string(Census::AllTransformations()) + "}, \"bounds\": [" + bounds +
-           "], \"total\": {" + RowJson(census.Total()) + "}}\n";
+           "], \"total\": {" + RowJson(TotalOf(rows)) + "}";
 }
+
+std::string ReadCensusObject(const nlohmann::json& object, std::int32_t upperBound, CensusRows& rows) {
+    rows.clear();
+    if (!object.is_object() || object.size() != 4) return "the census is not an object of four members";
+    const auto bound = object.find("upperBound"), transformations = object.find("transformations");
+    if (bound == object.end() || !bound->is_number_integer() || bound->get<std::int64_t>() != upperBound)
+        return "the census's \"upperBound\" is not the run's, " + std::to_string(upperBound);
+    const nlohmann::json ours = {{"lines", Census::Transformations()}, {"all", Census::AllTransformations()}};
+    if (transformations == object.end() || *transformations != ours)
+        return "the census is not taken under this program's " + std::to_string(Census::AllTransformations()) +
+               " maps and " + std::to_string(Census::Transformations()) + " transformations";
+    const auto bounds = object.find("bounds"), total = object.find("total");
+    if (bounds == object.end() || !bounds->is_array()) return "the census lacks the array \"bounds\"";
+    if (bounds->size() != static_cast<std::size_t>(std::max(0, upperBound - kSmallestCubeBound + 1)))
+        return "the census does not list every bound from 58 to " + std::to_string(upperBound);
+    std::int32_t expected = kSmallestCubeBound;
+    for (const nlohmann::json& listed : *bounds) {
+        const std::string where = "the census row of bound " + std::to_string(expected);
+        const auto m = listed.is_object() ? listed.find("bound") : listed.end();
+        if (m == listed.end() || !m->is_number_integer() || m->get<std::int64_t>() != expected)
+            return "the census's row " + std::to_string(expected - kSmallestCubeBound + 1) +
+                   " is not that of bound " + std::to_string(expected);
+        CensusRow row;
+        if (std::string problem = ReadRow(listed, where, 1, row); !problem.empty()) return problem;
+        if (row.solutions != 0 || row.classes != 0 || row.cubes != 0) rows[expected] = row;
+        ++expected;
+    }
+    CensusRow read;
+    if (total == object.end()) return "the census lacks \"total\"";
+    if (std::string problem = ReadRow(*total, "the census's total", 0, read); !problem.empty())
+        return problem;
+    if (read != TotalOf(rows)) return "the census's total is not the sum of its rows";
+    return {};
+}
+
+namespace {
+
+std::string ClassMembers(const CubeClass& c) {
+    std::string text = "\"bound\": " + std::to_string(c.bound) +
+                       ", \"stabiliser\": " + std::to_string(c.stabiliser) + ", \"cells\": [";
+    for (int k = 1; k <= kCellCount; ++k) text += (k > 1 ? ", " : "") + std::to_string(c.cells[k]);
+    return text + "]}\n";
+}
+
+std::string ReadClass(const nlohmann::json& line, bool numbered, std::int64_t number, CubeClass& c) {
+    if (!line.is_object() || line.size() != (numbered ? 4u : 3u)) return "not a class";
+    if (numbered) {
+        const auto n = line.find("class");
+        if (n == line.end() || !n->is_number_integer() || n->get<std::int64_t>() != number)
+            return "not class " + std::to_string(number);
+    }
+    const auto bound = line.find("bound"), stabiliser = line.find("stabiliser"), cells = line.find("cells");
+    if (bound == line.end() || !bound->is_number_integer() || *bound < kSmallestCubeBound ||
+        *bound > kMaxUpperBound)
+        return "no bound of a cube";
+    if (stabiliser == line.end() || !stabiliser->is_number_integer() || *stabiliser < 1 ||
+        Census::Transformations() % stabiliser->get<int>() != 0)
+        return "no stabiliser";
+    if (cells == line.end() || !cells->is_array() || cells->size() != kCellCount) return "not 64 cells";
+    c.bound = bound->get<std::int32_t>();
+    c.stabiliser = stabiliser->get<int>();
+    for (int k = 1; k <= kCellCount; ++k) {
+        const nlohmann::json& v = (*cells)[static_cast<std::size_t>(k - 1)];
+        if (!v.is_number_integer() || v < 65 - c.bound || v > c.bound) return "a cell outside its bound";
+        c.cells[k] = v.get<std::int32_t>();
+    }
+    if (const std::string fault = FindWrittenCubeFault(c.cells, 64 - c.bound, c.bound + 1); !fault.empty())
+        return "not a cube: " + fault;
+    if (UpperBoundOf(c.cells) != c.bound) return "a cube of another bound";
+    return {};
+}
+
+}  // namespace
 
 std::string ClassLines(const std::vector<CubeClass>& classes) {
     std::string text;
     std::int64_t number = 0;
-    for (const CubeClass& c : classes) {
-        text += "{\"class\": " + std::to_string(++number) + ", \"bound\": " + std::to_string(c.bound) +
-                ", \"stabiliser\": " + std::to_string(c.stabiliser) + ", \"cells\": [";
-        for (int k = 1; k <= kCellCount; ++k) text += (k > 1 ? ", " : "") + std::to_string(c.cells[k]);
-        text += "]}\n";
-    }
+    for (const CubeClass& c : classes)
+        text += "{\"class\": " + std::to_string(++number) + ", " + ClassMembers(c);
     return text;
+}
+
+std::string ClassLogLine(const CubeClass& c) { return std::string(1, '{').append(ClassMembers(c)); }
+
+std::string ReadClassLines(std::string_view text, bool numbered, std::vector<CubeClass>& classes) {
+    std::int64_t line = 0;
+    while (!text.empty()) {
+        ++line;
+        const auto end = text.find('\n');
+        if (end == std::string_view::npos) return std::to_string(line) + ": the line is cut off";
+        const nlohmann::json value = nlohmann::json::parse(text.substr(0, end), nullptr, false);
+        CubeClass c{};
+        if (value.is_discarded()) return std::to_string(line) + ": not valid JSON";
+        if (std::string problem = ReadClass(value, numbered, line, c); !problem.empty())
+            return std::to_string(line) + ": " + problem;
+        classes.push_back(c);
+        text.remove_prefix(end + 1);
+    }
+    return {};
 }
 
 }  // namespace zanthe::driver

@@ -14,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 
 // The members a checkpoint has, each read by a checker that refuses what
 // does not fit.
@@ -137,14 +137,17 @@ Checkpoint CheckpointOf(const Options& options) {
     c.shards = options.shards;
     c.json = options.json;
     c.quiet = options.quiet;
+    c.census = options.census;
+    c.classes = options.classesFile.has_value();
     return c;
 }
 
 std::string CheckpointText(const Checkpoint& c) {
     json start = nullptr;
     if (c.start) start = {c.start->c04, c.start->c11, c.start->c10, c.start->c14, c.start->c09};
-    const json command = {{"upperBound", c.upperBound}, {"start", start}, {"shard", c.shard},
-                          {"shards", c.shards},         {"json", c.json}, {"quiet", c.quiet}};
+    const json command = {{"upperBound", c.upperBound}, {"start", start},      {"shard", c.shard},
+                          {"shards", c.shards},         {"json", c.json},      {"quiet", c.quiet},
+                          {"census", c.census},         {"classes", c.classes}};
     json smallest = nullptr;
     if (c.smallestUpperBound) smallest = *c.smallestUpperBound;
     const json text = {{"checkpoint", kFormat},      {"command", command},
@@ -152,8 +155,10 @@ std::string CheckpointText(const Checkpoint& c) {
                        {"freshStart", c.freshStart}, {"outputBytes", c.outputBytes},
                        {"solutions", c.solutions},   {"smallestUpperBound", smallest},
                        {"marks", c.marks},           {"workingDisplays", c.workingDisplays},
-                       {"seconds", c.seconds}};
-    return text.dump() + "\n";
+                       {"seconds", c.seconds},       {"classesBytes", c.classesBytes}};
+    json whole = text;
+    whole["census"] = c.census ? json::parse(CensusObject(c.censusRows, c.upperBound)) : json(nullptr);
+    return whole.dump() + "\n";
 }
 
 CheckpointReading ReadCheckpoint(std::string_view text) {
@@ -168,11 +173,11 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
         return {std::nullopt, "\"command\" is not an object"};
     Checkpoint c;
     Reader cmd(*command);
-    const bool commandRead = cmd.Integer("upperBound", c.upperBound, 1, 1000000) &&
-                             cmd.Start("start", c.start, c.upperBound) &&
-                             cmd.Integer("shards", c.shards, 1, std::int64_t{1} << 40) &&
-                             cmd.Integer("shard", c.shard, 1, c.shards) && cmd.Boolean("json", c.json) &&
-                             cmd.Boolean("quiet", c.quiet);
+    const bool commandRead =
+        cmd.Integer("upperBound", c.upperBound, 1, 1000000) && cmd.Start("start", c.start, c.upperBound) &&
+        cmd.Integer("shards", c.shards, 1, std::int64_t{1} << 40) &&
+        cmd.Integer("shard", c.shard, 1, c.shards) && cmd.Boolean("json", c.json) &&
+        cmd.Boolean("quiet", c.quiet) && cmd.Boolean("census", c.census) && cmd.Boolean("classes", c.classes);
     if (!commandRead) return {std::nullopt, "command: " + cmd.error};
     const bool read = top.Count("units", c.units) && top.Count("unitsDone", c.unitsDone) &&
                       top.Integer("freshStart", c.freshStart, 0, 1) &&
@@ -180,8 +185,17 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
                       top.Integer("solutions", c.solutions, 0, INT32_MAX) &&
                       top.OptionalInteger("smallestUpperBound", c.smallestUpperBound, 32, c.upperBound) &&
                       top.Count("marks", c.marks) && top.Count("workingDisplays", c.workingDisplays) &&
-                      top.Seconds("seconds", c.seconds);
+                      top.Seconds("seconds", c.seconds) && top.Count("classesBytes", c.classesBytes);
     if (!read) return {std::nullopt, top.error};
+    const auto census = whole.find("census");
+    if (census == whole.end()) return {std::nullopt, "\"census\" is missing"};
+    if (c.census) {
+        if (std::string problem = ReadCensusObject(*census, c.upperBound, c.censusRows); !problem.empty())
+            return {std::nullopt, problem};
+    } else if (!census->is_null()) {
+        return {std::nullopt, "a census in the checkpoint of a run without one"};
+    }
+    if (!c.classes && c.classesBytes != 0) return {std::nullopt, "\"classesBytes\" without a classes file"};
     if (c.unitsDone > c.units) return {std::nullopt, "\"unitsDone\" exceeds \"units\""};
     if ((c.solutions == 0) != !c.smallestUpperBound)
         return {std::nullopt, "\"smallestUpperBound\" does not fit the number of solutions"};
@@ -195,6 +209,8 @@ std::string CommandDifference(const Checkpoint& checkpoint, const Options& optio
     if (checkpoint.start != wanted.start) return differs("start");
     if (checkpoint.shard != wanted.shard || checkpoint.shards != wanted.shards) return differs("shard");
     if (checkpoint.json != wanted.json || checkpoint.quiet != wanted.quiet) return differs("output format");
+    if (checkpoint.census != wanted.census || checkpoint.classes != wanted.classes)
+        return differs("census or classes file");
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/census_output.h"
 #include "driver/options.h"
 
 namespace zanthe::driver {
@@ -20,6 +21,8 @@ struct Checkpoint {
     std::int64_t shards = 1;
     bool json = false;
     bool quiet = false;
+    bool census = false;
+    bool classes = false;  // with a classes file
     // How far the run had come: units done in order, of how many.
     std::uint64_t unitsDone = 0;
     std::uint64_t units = 0;
@@ -30,6 +33,9 @@ struct Checkpoint {
     std::uint64_t marks = 0;
     std::uint64_t workingDisplays = 0;
     double seconds = 0;
+    CensusRows censusRows;  // a census run's census so far
+    std::uint64_t classesBytes =
+        0;  // how long the classes file was, in the form it has while the run goes on
 
     friend bool operator==(const Checkpoint&, const Checkpoint&) = default;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/census_output.h"
+#include "driver/census_shard.h"
 #include "driver/checkpoint.h"
 #include "driver/merge.h"
 #include "driver/options.h"
@@ -21,13 +22,14 @@
 #include "driver/split_run.h"
 #include "driver/stop_signals.h"
 #include "engine/search.h"
+#include "engine/version.h"
 
 namespace zanthe::driver {
 namespace {
 
-constexpr int kExitCannotWrite = 1;
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitFailedCheck = 3;
+constexpr int kExitCannotWrite = 4;
 constexpr int kExitAfterSignal = 128;  // plus the signal's number
 
 using Clock = std::chrono::steady_clock;
@@ -44,6 +46,7 @@ public:
     }
 
     bool PumpEvents() override { return StopSignals::StopSignal() == 0; }
+    const std::atomic<bool>* StopFlag() override { return StopSignals::Stopping(); }
 
     bool ReportSolution() override { return printer_.Take(state_.cells, state_.smallestUpperBound); }
 
@@ -105,19 +108,39 @@ int Fail(const std::string& message, int status) {
     return status;
 }
 
-// The classes and line classes files the options name; what went wrong,
-// naming the option, or nothing.
-std::string WriteClassFiles(const Options& options, const Census& census) {
-    if (options.classesFile)
-        if (const std::string problem = ReplaceFile(*options.classesFile, ClassLines(census.Classes()));
-            !problem.empty())
-            return "--classes: " + problem;
-    if (options.lineClassesFile)
-        if (const std::string problem =
-                ReplaceFile(*options.lineClassesFile, ClassLines(census.LineClasses()));
-            !problem.empty())
-            return "--line-classes: " + problem;
-    return {};
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The classes a resumed census counted before, from its classes file: the
+// form it has while the run goes on, cut back to where the checkpoint was
+// taken, or, once the run had ended, the final form. With the first, the
+// file is opened in `log` to go on. Empty, or what is wrong.
+std::string ResumeClasses(const std::string& path, const Checkpoint& checkpoint, Census& census,
+                          RunOutput& log) {
+    const std::optional<std::string> text = ReadWholeFile(path);
+    if (!text) return path + ": the classes file cannot be read";
+    const bool final = checkpoint.unitsDone == checkpoint.units && text->starts_with("{\"class\"");
+    if (!final && text->size() < checkpoint.classesBytes)
+        return path + ": the classes file holds " + std::to_string(text->size()) + " bytes, fewer than the " +
+               std::to_string(checkpoint.classesBytes) + " the checkpoint records";
+    std::vector<CubeClass> classes;
+    if (std::string problem = ReadClassLines(
+            final ? std::string_view(*text) : std::string_view(*text).substr(0, checkpoint.classesBytes),
+            final, classes);
+        !problem.empty())
+        return path + ":" + problem;
+    std::uint64_t counted = 0;
+    for (const auto& [bound, row] : checkpoint.censusRows) counted += row.allClasses;
+    if (classes.size() != counted)
+        return path + ": the classes file holds " + std::to_string(classes.size()) +
+               " classes, the checkpoint's census " + std::to_string(counted);
+    for (const CubeClass& c : classes) census.AddClass(c);
+    return final ? std::string() : log.Continue(path, checkpoint.classesBytes);
 }
 
 int Run(const Options& options) {
@@ -134,22 +157,40 @@ int Run(const Options& options) {
     std::optional<SplitPlan> plan;
     if (RunsSplit(options)) {
         plan = PlanSplit(state, options);
+        // Stopped while the units were planned: nothing is written yet.
+        if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
         if (resumed && resumed->units != plan->end - plan->first)
             return Fail("--resume: " + *options.checkpoint + ": not this command's checkpoint: it counts " +
                             std::to_string(resumed->units) + " work units, this run " +
                             std::to_string(plan->end - plan->first),
                         kExitBadCommandLine);
     }
+    // A resumable census keeps its classes file as a log of the classes so
+    // far; without a checkpoint the classes wait in memory for the end.
+    RunOutput classesLog;
+    const bool logsClasses = options.checkpoint && options.classesFile;
+    Census census(options.classesFile.has_value(), options.lineClassesFile.has_value());
+    if (resumed) {
+        for (const auto& [bound, row] : resumed->censusRows) census.AddRow(bound, row);
+        if (logsClasses)
+            if (const std::string problem = ResumeClasses(*options.classesFile, *resumed, census, classesLog);
+                !problem.empty())
+                return Fail("--resume: " + problem, kExitBadCommandLine);
+    } else if (logsClasses) {
+        if (const std::string problem = classesLog.Create(*options.classesFile); !problem.empty())
+            return Fail("--classes: " + problem, kExitCannotWrite);
+    }
     RunOutput output;
     if (options.output) {
         const std::string problem =
             resumed ? output.Continue(*options.output, resumed->outputBytes) : output.Create(*options.output);
         if (!problem.empty())
-            return Fail((resumed ? "--resume: " : "--output: ") + problem, kExitBadCommandLine);
+            return Fail((resumed ? "--resume: " : "--output: ") + problem,
+                        resumed ? kExitBadCommandLine : kExitCannotWrite);
     }
     SolutionPrinter printer(options, output);
-    Census census(options.classesFile.has_value(), options.lineClassesFile.has_value());
     if (options.census) printer.CountInto(census);
+    if (logsClasses) printer.LogClassesTo(classesLog);
     if (resumed) printer.Restore(resumed->solutions, resumed->smallestUpperBound);
     const double secondsBefore = resumed ? resumed->seconds : 0.0;
     auto secondsSoFar = [&] {
@@ -158,6 +199,7 @@ int Run(const Options& options) {
 
     bool complete = false;
     SearchCounters counters;
+    std::string writeProblem;  // the first output that could not be written, and why
     if (plan) {
         // The checkpoint follows the output at most half a second behind,
         // and always at the end and before a stopped unit's part.
@@ -167,6 +209,7 @@ int Run(const Options& options) {
             if (!options.checkpoint || (!now && Clock::now() - lastSaved < std::chrono::milliseconds(500)))
                 return;
             output.Sync();
+            if (logsClasses) classesLog.Sync();
             Checkpoint c = CheckpointOf(options);
             c.unitsDone = position.unitsDone;
             c.units = plan->end - plan->first;
@@ -177,8 +220,13 @@ int Run(const Options& options) {
             c.marks = position.counters.marks;
             c.workingDisplays = position.counters.workingDisplays;
             c.seconds = secondsSoFar();
-            if (std::string problem = ReplaceFile(*options.checkpoint, CheckpointText(c)); !problem.empty())
-                checkpointProblem = std::move(problem);
+            if (options.census) c.censusRows = census.Rows();
+            if (logsClasses) c.classesBytes = classesLog.Bytes();
+            if (classesLog.Failed() && checkpointProblem.empty())
+                checkpointProblem = "--classes: " + classesLog.Problem();
+            if (std::string problem = ReplaceFile(*options.checkpoint, CheckpointText(c));
+                !problem.empty() && checkpointProblem.empty())
+                checkpointProblem = "--checkpoint: " + problem;
             lastSaved = Clock::now();
         };
         SplitPosition from;
@@ -191,8 +239,7 @@ int Run(const Options& options) {
             RunSplit(state, options, *plan, ThreadsFor(options), printer, from, save);
         complete = outcome.complete;
         counters = outcome.counters;
-        if (!checkpointProblem.empty())
-            std::cerr << "zanthe-search: --checkpoint: " << checkpointProblem << '\n';
+        writeProblem = checkpointProblem;
     } else {
         DriverHooks hooks(options, state, printer);
         complete = ChosenEngine(options)(state, hooks);
@@ -203,47 +250,95 @@ int Run(const Options& options) {
         return Fail("internal error: " + printer.FailedCheck(), kExitFailedCheck);
     // A run that looks for class leaders only meets part of its solutions;
     // the census counts them all.
-    const std::uint64_t solutions = options.leadersOnly ? census.Total().solutions : printer.Count();
-    RunView run{options.upperBound,
-                static_cast<std::int64_t>(solutions),
-                printer.Smallest(),
-                counters.marks,
-                counters.workingDisplays,
-                secondsSoFar(),
-                complete};
+    const std::int64_t solutions =
+        options.leadersOnly ? static_cast<std::int64_t>(census.Total().solutions) : printer.Count();
+    RunView run{options.upperBound,       solutions,       printer.Smallest(), counters.marks,
+                counters.workingDisplays, secondsSoFar(), complete};
     if (options.shards > 1) {
         run.shard = std::to_string(options.shard) + "/" + std::to_string(options.shards);
         if (options.start) run.start = StartText(*options.start);
     }
-    if (const std::string problem = WriteClassFiles(options, census); !problem.empty())
-        return Fail(problem, kExitCannotWrite);
-    if (options.census)
-        output.Write(options.json ? CensusJson(census, options.upperBound)
-                                  : CensusText(census, options.upperBound));
-    output.Write(options.json ? SummaryJson(run) : SummaryText(run));
+    // A resumable run's classes file stays the log of its classes until the
+    // run has ended, so that the next resumption can cut it back.
+    if (options.classesFile && (complete || !options.checkpoint)) {
+        if (const std::string problem = ReplaceFile(*options.classesFile, ClassLines(census.Classes()));
+            !problem.empty() && writeProblem.empty())
+            writeProblem = "--classes: " + problem;
+    }
+    if (options.lineClassesFile) {
+        if (const std::string problem = ReplaceFile(*options.lineClassesFile, ClassLines(census.LineClasses()));
+            !problem.empty() && writeProblem.empty())
+            writeProblem = "--line-classes: " + problem;
+    }
+    if (options.census && options.quiet && options.shards > 1) {
+        CensusShard identity;
+        identity.version = kVersion;
+        identity.upperBound = options.upperBound;
+        identity.shard = options.shard;
+        identity.shards = options.shards;
+        identity.unitsFirst = plan->first;
+        identity.unitsEnd = plan->end;
+        identity.units = plan->units.size();
+        output.Write(CensusShardHeader(identity) + CensusJson(census, options.upperBound) + SummaryJson(run));
+    } else {
+        if (options.census)
+            output.Write(options.json ? CensusJson(census, options.upperBound)
+                                      : CensusText(census, options.upperBound));
+        output.Write(options.json ? SummaryJson(run) : SummaryText(run));
+    }
     output.Sync();
-    if (output.Failed()) return Fail("the output could not be written", kExitFailedCheck);
+    if (output.Failed()) return Fail(output.Problem(), kExitCannotWrite);
+    if (!writeProblem.empty()) return Fail(writeProblem, kExitCannotWrite);
     if (const int signal = StopSignals::StopSignal(); signal != 0 && !complete)
         return kExitAfterSignal + signal;
     return 0;
 }
 
 // --merge, with a census of the merged run when --census or --classes is
-// given; the merged run goes to --output's file or to standard output.
+// given; census shards merge into their census. The merged run goes to
+// --output's file or to standard output.
 int Merge(const ParsedCommandLine& parsed) {
     const Options& options = parsed.options;
-    std::ofstream file;
-    if (options.output) {
-        file.open(*options.output, std::ios::binary);
-        if (!file) return Fail("--output: " + *options.output + ": cannot be written", kExitBadCommandLine);
+    RunOutput out;
+    if (options.output)
+        if (const std::string problem = out.Create(*options.output); !problem.empty())
+            return Fail("--output: " + problem, kExitCannotWrite);
+    if (IsCensusShardFile(parsed.mergeFiles.front())) {
+        if (options.classesFile || options.lineClassesFile)
+            return Fail(std::string(options.classesFile ? "--classes" : "--line-classes") +
+                            ": census shards hold no cubes; merge the shards' JSON outputs with their cubes",
+                        kExitBadCommandLine);
+        std::string report;
+        if (const std::string problem = MergeCensusShards(parsed.mergeFiles, parsed.verifyFiles, out, report);
+            !problem.empty())
+            return Fail("--merge: " + problem, kExitBadCommandLine);
+        if (!report.empty()) std::cerr << "zanthe-search: --merge: " << report << '\n';
+    } else {
+        if (!parsed.verifyFiles.empty())
+            return Fail("--verify-with: compares census shards (--census -q --shard K/N) only",
+                        kExitBadCommandLine);
+        Census census(options.classesFile.has_value(), options.lineClassesFile.has_value());
+        if (const std::string problem =
+                MergeShards(parsed.mergeFiles, out, options.census ? &census : nullptr);
+            !problem.empty())
+            return Fail("--merge: " + problem, kExitBadCommandLine);
+        for (const auto& [option, file, classes] :
+             {std::tuple{"--classes", options.classesFile, census.Classes()},
+              {"--line-classes", options.lineClassesFile, census.LineClasses()}})
+            if (file)
+                if (const std::string problem = ReplaceFile(*file, ClassLines(classes)); !problem.empty())
+                    return Fail(std::string(option) + ": " + problem, kExitCannotWrite);
     }
-    Census census(options.classesFile.has_value(), options.lineClassesFile.has_value());
-    if (const std::string problem = MergeShards(parsed.mergeFiles, options.output ? file : std::cout,
-                                                options.census ? &census : nullptr);
-        !problem.empty())
-        return Fail("--merge: " + problem, kExitBadCommandLine);
-    if (const std::string problem = WriteClassFiles(options, census); !problem.empty())
-        return Fail(problem, kExitCannotWrite);
+    out.Sync();
+    if (out.Failed()) return Fail(out.Problem(), kExitCannotWrite);
+    return 0;
+}
+
+// The help or version text; exit status 4 when it cannot be written.
+int Print(const std::string& text) {
+    RunOutput out;
+    out.Write(text);
+    if (out.Failed()) return Fail(out.Problem(), kExitCannotWrite);
     return 0;
 }
 
@@ -256,11 +351,9 @@ int main(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
         case ParsedCommandLine::Action::help:
-            std::cout << HelpText();
-            return 0;
+            return Print(HelpText());
         case ParsedCommandLine::Action::version:
-            std::cout << VersionText();
-            return 0;
+            return Print(VersionText());
         case ParsedCommandLine::Action::error:
             std::cerr << "zanthe-search: " << parsed.error
                       << "\nTry 'zanthe-search --help' for more information.\n";

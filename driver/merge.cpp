@@ -1,15 +1,19 @@
 #include "driver/merge.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "driver/census_output.h"
+#include "driver/census_shard.h"
 #include "driver/shard_reader.h"
 #include "driver/solution_output.h"
+#include "driver/work_units.h"
 #include "engine/cube_check.h"
 #include "engine/number_text.h"
 
@@ -52,9 +56,59 @@ private:
     ShardSolution largestAt_{};
 };
 
+// Where a value comes in the loop of levels 6 to 0: x, 65 - x, x + 1, ...
+// up to 33 (NextLoopValue's order).
+constexpr std::int32_t LoopRank(std::int32_t v) { return v <= 32 ? 2 * v : 2 * (65 - v) + 1; }
+
+// A cube's place in the enumeration's order: c04, then the ranks of the
+// loop cells of levels 6 to 0.
+using OrderKey = std::array<std::int32_t, kLevelCount>;
+OrderKey OrderOf(const CubeCells& cells) {
+    OrderKey key{};
+    key[0] = cells[kLoopCell[kOuterLevel]];
+    for (int level = kOuterLevel - 1; level >= 0; --level)
+        key[kOuterLevel - level] = LoopRank(cells[kLoopCell[level]]);
+    return key;
+}
+
+// The work unit a cube belongs to, compared in the order of the units:
+// c04 and the rank of c11 (none for units of a whole value of c04).
+using UnitKey = std::pair<std::int32_t, std::int32_t>;
+
+// The first cube of a shard met under each work unit, in order.
+struct UnitEntry {
+    UnitKey unit;
+    std::int64_t line;
+    std::int32_t number;
+    std::int32_t c11;
+};
+
+// Follows the cubes of one shard file: each must come after the one before
+// it in the enumeration's order, so that none is there twice.
+class OrderCheck {
+public:
+    std::string operator()(const ShardSolution& s) {
+        const OrderKey key = OrderOf(s.cells);
+        if (!entries.empty() && !(key > last_))
+            return "solution " + std::to_string(s.number) +
+                   " does not come after the solution before it in the enumeration's order";
+        last_ = key;
+        const UnitKey unit{key[0], key[1]};
+        if (entries.empty() || entries.back().unit != unit)
+            entries.push_back({unit, s.line, s.number, s.cells[kLoopCell[kOuterLevel - 1]]});
+        return {};
+    }
+
+    std::vector<UnitEntry> entries;
+
+private:
+    OrderKey last_{};
+};
+
 struct Shard {
     std::string file;
     ShardSummary summary;
+    std::vector<UnitEntry> units;  // the units its cubes lie in
 };
 
 // Reads one shard file through, giving each solution to `take`; returns an
@@ -67,10 +121,17 @@ std::string ReadShardFile(const std::string& file, const TakeSolution& take, Sha
 }
 
 // The first reading: the whole file is checked, nothing is kept but its
-// summary, so that a wrong set is refused before anything is printed.
-std::string CheckShardFile(const std::string& file, ShardSummary& summary) {
+// summary and the first cube under each work unit, so that a wrong set is
+// refused before anything is printed.
+std::string CheckShardFile(const std::string& file, ShardSummary& summary, std::vector<UnitEntry>& units) {
     CubeCheck check(kMaxUpperBound);  // the run's bound is known only at the summary
-    if (std::string problem = ReadShardFile(file, std::ref(check), summary); !problem.empty()) return problem;
+    OrderCheck order;
+    auto take = [&](const ShardSolution& s) {
+        std::string problem = check(s);
+        return problem.empty() ? order(s) : problem;
+    };
+    if (std::string problem = ReadShardFile(file, take, summary); !problem.empty()) return problem;
+    units = std::move(order.entries);
     const std::string at = file + ":" + std::to_string(summary.line) + ": ";
     if (check.Largest() > summary.upperBound)
         return file + ":" + std::to_string(check.LargestAt().line) + ": solution " +
@@ -82,9 +143,54 @@ std::string CheckShardFile(const std::string& file, ShardSummary& summary) {
     return {};
 }
 
+// The start values "c04,c11,c10,c14,c09" of a summary.
+std::optional<StartValues> StartValuesOf(const std::string& text, std::int32_t upperBound) {
+    StartValues start;
+    std::int32_t* const targets[] = {&start.c04, &start.c11, &start.c10, &start.c14, &start.c09};
+    std::string_view rest = text;
+    for (std::int32_t* target : targets) {
+        const auto comma = rest.find(',');
+        if (ReadStartValue(rest.substr(0, comma), 64 - upperBound, upperBound + 1, *target) !=
+            TextVerdict::accepted)
+            return std::nullopt;
+        rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+    }
+    return start;
+}
+
+// Every cube of a shard lies in one of its shard's work units: the slice of
+// the run's units that the same run with --shard K/N runs. So no cube can
+// be counted twice, nor a shard stand in for another.
+std::string CheckSlices(const std::vector<Shard>& shards) {
+    const ShardSummary& run = shards.front().summary;
+    std::optional<StartValues> start;
+    if (run.start && !(start = StartValuesOf(*run.start, run.upperBound)))
+        return shards.front().file + ":" + std::to_string(run.line) + ": unreadable start values \"" +
+               *run.start + "\"";
+    SearchState state;
+    PrepareSearchState(state, run.upperBound, start ? &*start : nullptr);
+    const std::vector<WorkUnit> units = WorkUnitsOf(state);
+    const std::vector<double> work = ExpectedWork(state, units);
+    if (work.size() != units.size()) return "stopped by a signal";
+    auto keyOf = [](const WorkUnit& u) { return UnitKey{u.c04, u.c11 ? LoopRank(*u.c11) : 0}; };
+    for (const Shard& shard : shards) {
+        const auto [first, end] = ShardUnits(work, shard.summary.shard, shard.summary.shards);
+        for (const UnitEntry& e : shard.units) {
+            const UnitKey unit = units.front().c11 ? e.unit : UnitKey{e.unit.first, 0};
+            if (first < end && unit >= keyOf(units[first]) && unit <= keyOf(units[end - 1])) continue;
+            std::string where = "c04 = " + std::to_string(e.unit.first);
+            if (units.front().c11) where += ", c11 = " + std::to_string(e.c11);
+            return shard.file + ":" + std::to_string(e.line) + ": solution " + std::to_string(e.number) +
+                   " lies outside shard " + std::to_string(shard.summary.shard) + "'s slice: " + where +
+                   " is not one of its work units";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
-std::string MergeShards(const std::vector<std::string>& files, std::ostream& out, Census* census) {
+std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, Census* census) {
     // The first reading takes the files on as many threads as the machine
     // has cores; a problem is told for the first file given that has one.
     std::vector<Shard> shards(files.size());
@@ -93,7 +199,7 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
     auto checkFiles = [&] {
         for (std::size_t i; (i = next++) < files.size();) {
             shards[i].file = files[i];
-            problems[i] = CheckShardFile(files[i], shards[i].summary);
+            problems[i] = CheckShardFile(files[i], shards[i].summary, shards[i].units);
         }
     };
     {
@@ -127,6 +233,7 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
     if (census != nullptr && first.start)
         return "--census counts only complete runs, and these shards ran from the start values " +
                *first.start;
+    if (std::string problem = CheckSlices(shards); !problem.empty()) return problem;
 
     // The second reading prints, checking every cube once more against the
     // run's bound: a file changed since the first reading is refused too.
@@ -137,7 +244,7 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
     auto put = [&](const std::string& line) {
         block += line;
         if (block.size() >= kShardChunkBytes) {
-            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            out.Write(block);
             block.clear();
         }
     };
@@ -164,7 +271,129 @@ std::string MergeShards(const std::vector<std::string>& files, std::ostream& out
     }
     if (census != nullptr) put(CensusJson(*census, first.upperBound));
     put(SummaryJson(run));
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    out.Write(block);
+    return {};
+}
+
+namespace {
+
+// What two runs of one census shard may differ in: nothing but their time.
+std::string Disagreement(const CensusShard& a, const CensusShard& b) {
+    if (a.unitsFirst != b.unitsFirst || a.unitsEnd != b.unitsEnd) return "their work units differ";
+    for (std::int32_t m = kSmallestCubeBound; m <= a.upperBound; ++m) {
+        const auto rowA = a.rows.find(m), rowB = b.rows.find(m);
+        const CensusRow x = rowA == a.rows.end() ? CensusRow{} : rowA->second;
+        const CensusRow y = rowB == b.rows.end() ? CensusRow{} : rowB->second;
+        if (x == y) continue;
+        const std::string at = "at bound " + std::to_string(m) + ", ";
+        if (x.leaderDigest != y.leaderDigest) return at + "the digests of their class leaders differ";
+        return at + "their counts differ (classes " + std::to_string(x.classes) + " against " +
+               std::to_string(y.classes) + ", solutions " + std::to_string(x.solutions) + " against " +
+               std::to_string(y.solutions) + ")";
+    }
+    if (a.solutions != b.solutions || a.marks != b.marks || a.workingDisplays != b.workingDisplays)
+        return "their summaries count differently";
+    return {};
+}
+
+// "1, 3-5, 8": shard numbers, runs of consecutive ones as ranges.
+std::string NumberList(const std::vector<std::int64_t>& numbers) {
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        text += (text.empty() ? "" : ", ") + std::to_string(numbers[i]);
+        if (j > i) text.append(1, '-').append(std::to_string(numbers[j]));
+        i = j + 1;
+    }
+    return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+bool IsCensusShardFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    char start[64] = {};
+    in.read(start, sizeof start);
+    return LooksLikeCensusShard(std::string_view(start, static_cast<std::size_t>(in.gcount())));
+}
+
+std::string MergeCensusShards(const std::vector<std::string>& files, const std::vector<std::string>& replicas,
+                              RunOutput& out, std::string& report) {
+    struct Read {
+        std::string file;
+        CensusShard shard;
+    };
+    std::vector<Read> all;
+    for (const std::string& file : files) all.push_back({file, {}});
+    for (const std::string& file : replicas) all.push_back({file, {}});
+    for (Read& r : all) {
+        std::ifstream in(r.file, std::ios::binary);
+        if (!in) return r.file + ": cannot be read";
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (text.str().size() > (std::size_t{1} << 24)) return r.file + ": too long for a census shard";
+        CensusShardReading reading = ReadCensusShard(text.str());
+        if (!reading.shard) return r.file + ":" + reading.error;
+        r.shard = std::move(*reading.shard);
+    }
+    const CensusShard& first = all.front().shard;
+    std::map<std::int64_t, std::vector<const Read*>> byNumber;
+    for (const Read& r : all) {
+        const CensusShard& s = r.shard;
+        if (s.version != first.version || s.upperBound != first.upperBound || s.shards != first.shards ||
+            s.units != first.units)
+            return r.file + " belongs to another run than " + all.front().file +
+                   " (version, upper bound, shards or work units differ)";
+        if (!s.complete) return r.file + ": shard " + std::to_string(s.shard) + " did not run to its end";
+        auto& runs = byNumber[s.shard];
+        if (!runs.empty())
+            if (const std::string why = Disagreement(runs.front()->shard, s); !why.empty())
+                return "shard " + std::to_string(s.shard) + ": " + runs.front()->file + " and " + r.file +
+                       " disagree: " + why;
+        runs.push_back(&r);
+    }
+    std::vector<std::int64_t> missing, twice, once;
+    for (std::int64_t k = 1; k <= first.shards && missing.size() < 50; ++k) {
+        const auto it = byNumber.find(k);
+        if (it == byNumber.end())
+            missing.push_back(k);
+        else
+            (it->second.size() > 1 ? twice : once).push_back(k);
+    }
+    if (!missing.empty())
+        return "shards missing of " + std::to_string(first.shards) + ": " + NumberList(missing);
+    // The slices follow one another and cover every work unit.
+    std::uint64_t end = 0;
+    for (const auto& [k, runs] : byNumber) {
+        const CensusShard& s = runs.front()->shard;
+        if (s.unitsFirst != end)
+            return runs.front()->file + ": shard " + std::to_string(k) + " begins at work unit " +
+                   std::to_string(s.unitsFirst) + ", where the shards before it end at " +
+                   std::to_string(end);
+        end = s.unitsEnd;
+    }
+    if (end != first.units)
+        return "the shards end at work unit " + std::to_string(end) + " of " + std::to_string(first.units);
+
+    Census census;
+    RunView run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
+    for (const auto& [k, runs] : byNumber) {
+        const CensusShard& s = runs.front()->shard;
+        for (const auto& [bound, row] : s.rows) census.AddRow(bound, row);
+        if (run.solutions > INT32_MAX - s.solutions) return "more solutions than one run can number";
+        run.solutions += s.solutions;
+        if (s.smallestUpperBound)
+            run.smallestUpperBound =
+                std::min(run.smallestUpperBound.value_or(*s.smallestUpperBound), *s.smallestUpperBound);
+        run.marks += s.marks;
+        run.workingDisplays += s.workingDisplays;
+        run.seconds += s.seconds;
+    }
+    if (!replicas.empty() || !twice.empty())
+        report = "run twice and compared: shards " + NumberList(twice) + " (" + std::to_string(twice.size()) +
+                 " of " + std::to_string(first.shards) + "); run once: " + NumberList(once);
+    out.Write(CensusJson(census, first.upperBound) + SummaryJson(run));
     return {};
 }
 

@@ -1,10 +1,10 @@
 // Puts the JSON outputs of the shards of one split run back together.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "driver/run_output.h"
 #include "engine/census.h"
 
 namespace zanthe::driver {
@@ -20,6 +20,19 @@ namespace zanthe::driver {
 // With `census`, the merged run's cubes are counted into it too and its
 // census line comes before the summary; shards that ran from start values
 // are then refused, as a census counts only complete runs.
-std::string MergeShards(const std::vector<std::string>& files, std::ostream& out, Census* census = nullptr);
+std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, Census* census = nullptr);
+
+// Checks that `files` hold the census shards (census_shard.h) of one run,
+// every shard at least once and each complete, and writes the run's census
+// line and summary to `out`, as the single run with --census --json -q
+// writes them. Two files of one shard, whether in `files` or among
+// `replicas` (second runs of some shards), must agree in every count and
+// every digest of their class leaders. `report` then says which shards were
+// run twice and which once. Returns an empty string or what is wrong.
+std::string MergeCensusShards(const std::vector<std::string>& files, const std::vector<std::string>& replicas,
+                              RunOutput& out, std::string& report);
+
+// Whether the file begins as a census shard does.
+bool IsCensusShardFile(const std::string& file);
 
 }  // namespace zanthe::driver

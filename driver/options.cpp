@@ -39,6 +39,7 @@ enum OptionCode : int {
     kCensusOption,
     kClassesOption,
     kLineClassesOption,
+    kVerifyWithOption,
     kVersionOption,
 };
 
@@ -60,6 +61,7 @@ constexpr option kLongOptions[] = {
     {"checkpoint", required_argument, nullptr, kCheckpointOption},
     {"resume", no_argument, nullptr, kResumeOption},
     {"merge", no_argument, nullptr, kMergeOption},
+    {"verify-with", no_argument, nullptr, kVerifyWithOption},
     {"census", no_argument, nullptr, kCensusOption},
     {"classes", required_argument, nullptr, kClassesOption},
     {"line-classes", required_argument, nullptr, kLineClassesOption},
@@ -70,8 +72,8 @@ constexpr option kLongOptions[] = {
 };
 
 // The options a merge takes; any other is refused with --merge.
-constexpr int kMergeOptions[] = {kMergeOption,       kCensusOption, kClassesOption,
-                                 kLineClassesOption, kOutputOption, kJsonOption};
+constexpr int kMergeOptions[] = {kMergeOption,       kVerifyWithOption, kCensusOption, kClassesOption,
+                                 kLineClassesOption, kOutputOption,     kJsonOption};
 
 const option* OptionOf(int code) {
     for (const option* o = kLongOptions; o->name != nullptr; ++o)
@@ -197,7 +199,9 @@ std::string ReadShard(std::string_view text, Options& o) {
 // What a shard's output must be for --merge to put the shards back
 // together: the one rule on the form of a shard's output.
 std::string ShardOutputProblem(const Options& o) {
-    if (!o.json) return "a shard needs --json, the output that --merge reads back: add --json";
+    if (!o.json && !(o.census && o.quiet))
+        return "a shard needs --json, the output that --merge reads back: add --json (or --census -q for a "
+               "census shard)";
     return {};
 }
 
@@ -292,12 +296,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     opterr = 0;
 
     std::vector<int> given;
-    std::vector<std::string> operands;
+    std::vector<std::string> operands, verifyOperands;
+    // The files after --verify-with are second runs of census shards.
+    std::vector<std::string>* files = &operands;
     std::optional<std::string> startText;
     bool outputIsStandardOutput = false;
     for (int code; (code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
         if (code == 1) {
-            operands.emplace_back(optarg);
+            files->emplace_back(optarg);
             continue;
         }
         if (code == ':') return fail(NoInput(optopt));
@@ -353,6 +359,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             case kMergeOption:
                 parsed.action = ParsedCommandLine::Action::merge;
                 break;
+            case kVerifyWithOption:
+                files = &verifyOperands;
+                break;
             case kResumeOption:
                 o.resume = true;
                 break;
@@ -380,21 +389,27 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     // After "--" the rest are files too.
-    for (int i = optind; i < argc; ++i) operands.emplace_back(argv[i]);
+    for (int i = optind; i < argc; ++i) files->emplace_back(argv[i]);
 
     if (parsed.action == ParsedCommandLine::Action::merge) {
         for (const int code : given)
             if (std::find(std::begin(kMergeOptions), std::end(kMergeOptions), code) ==
                 std::end(kMergeOptions))
                 return fail(Complaint(NameOf(code),
-                                      "does not apply to --merge, which takes only --census, --classes, "
-                                      "--line-classes, --output and --json besides the shard files"));
+                                      "does not apply to --merge, which takes only --verify-with, --census, "
+                                      "--classes, --line-classes, --output and --json besides the shard files"));
         if (operands.empty())
             return fail(Complaint("--merge", "no input: the JSON outputs of the shards are needed"));
+        if (files == &verifyOperands && verifyOperands.empty())
+            return fail(Complaint("--verify-with", "no input: second runs of census shards are needed"));
+        operands.insert(operands.end(), verifyOperands.begin(), verifyOperands.end());
         if (std::string problem = SameFileProblem(o, operands); !problem.empty()) return fail(problem);
+        operands.resize(operands.size() - verifyOperands.size());
         parsed.mergeFiles = std::move(operands);
+        parsed.verifyFiles = std::move(verifyOperands);
         return parsed;
     }
+    if (files == &verifyOperands) return fail(Complaint("--verify-with", "applies only to --merge"));
     if (!operands.empty())
         return fail("unrecognized argument " + Quoted(operands.front()) + ": files are read only by --merge");
     if (startText) {
@@ -416,8 +431,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                               : o.lineClassesFile ? "--line-classes"
                                                   : "--census",
                               "counts only complete runs: --no-reduce, without --start and --max-solutions"));
-    if (o.checkpoint && o.census)
-        return fail(Complaint("--checkpoint", "a census cannot be resumed; run it without --checkpoint"));
     if (o.checkpoint && (o.reduce || o.maxSolutions))
         return fail(
             Complaint("--checkpoint",
@@ -429,6 +442,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                                   "goes on with") +
                                           (outputIsStandardOutput ? ", not standard output" : "")));
     if (o.resume && !o.checkpoint) return fail(Complaint("--resume", "needs --checkpoint FILE"));
+    if (o.checkpoint && o.lineClassesFile)
+        return fail(Complaint("--line-classes", "cannot be resumed yet; run it without --checkpoint"));
     if (std::string problem = SameFileProblem(o, {}); !problem.empty()) return fail(problem);
     // With --quiet no solution is written, so a census may skip those that
     // lead no class.
@@ -489,9 +504,15 @@ cube exists. Every line of the cube sums to 130.
       --merge FILE...      check that the JSON outputs of shards 1 ... N of
                            one run are all there, once each, and print the
                            whole run: its solutions numbered as one run
-                           numbers them, and one summary; takes --census,
-                           --classes, --output and --json, before or after
-                           the files, and refuses any other option
+                           numbers them, and one summary; or add up census
+                           shards into their run's census. It takes
+                           --verify-with, --census, --classes,
+                           --line-classes, --output and --json, before or
+                           after the files, and refuses any other option
+      --verify-with FILE...
+                           after --merge's census shards: second runs of some
+                           of them, each compared with its shard; the merge
+                           then says which shards were checked twice
       --census             count, for each bound m that a cube needs (its
                            entries lie in 65-m ... m), the run's solutions, all
                            cubes (those the enumeration's conditions c04 < 33
@@ -504,7 +525,9 @@ cube exists. Every line of the cube sums to 130.
                            --no-reduce only, without --start and
                            --max-solutions. With --quiet the run visits only
                            what can hold a class's leader, and its marks
-                           count that
+                           count that. With -q and --shard it writes a
+                           census shard, a few kilobytes, which --merge adds
+                           up
       --classes=FILE       count as --census does, and write each class's
                            canonical cube (the smallest of its images under
                            every map of the cubes) to FILE, one JSON line
@@ -525,12 +548,13 @@ all be different files.
 
 On SIGINT, SIGTERM or SIGHUP the run stops within a second, prints what it
 has found in order and a summary that says the search was stopped, and exits
-with 128 plus the signal's number.
+with 128 plus the signal's number; a second signal ends it at once.
 
 Exit status: 0 when the search ran, 2 for a bad command line (the message
 names the option, the value and what is accepted), a checkpoint that cannot
 be resumed or shard files that --merge refuses, 3 when a solution failed its
-check (an internal error), 128+N after signal N.
+check (an internal error), 4 when an output cannot be written in full,
+128+N after signal N.
 
 The window, zanthe, runs the same search (see zanthe(1)). The manual page of
 this program: man zanthe-search.

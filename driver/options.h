@@ -51,8 +51,9 @@ bool RunsSplit(const Options& options);
 struct ParsedCommandLine {
     enum class Action { run, merge, help, version, error } action = Action::run;
     Options options;
-    std::vector<std::string> mergeFiles;  // for Action::merge
-    std::string error;                    // for Action::error: what is wrong, naming the option
+    std::vector<std::string> mergeFiles;   // for Action::merge
+    std::vector<std::string> verifyFiles;  // for Action::merge: second runs of census shards
+    std::string error;                     // for Action::error: what is wrong, naming the option
 };
 
 // Reads the arguments after the program's name with getopt_long's

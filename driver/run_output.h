@@ -23,16 +23,23 @@ public:
     // after them; an empty message or what is wrong.
     std::string Continue(const std::string& path, std::uint64_t keep);
 
+    // Writes on; after a failure the output keeps the first problem.
     void Write(std::string_view text);
     // The bytes written since the output began (the kept ones included).
     std::uint64_t Bytes() const { return bytes_; }
     // Everything written so far handed to the system and, for a file, to
     // the disk.
     void Sync();
-    bool Failed() const { return std::ferror(stream_) != 0; }
+    bool Failed() const { return !problem_.empty(); }
+    // What went wrong, naming the file and the system's reason.
+    const std::string& Problem() const { return problem_; }
 
 private:
+    void Check(bool written);
+
     std::FILE* stream_ = stdout;
+    std::string path_ = "standard output";
+    std::string problem_;
     bool ownsStream_ = false;
     std::uint64_t bytes_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "driver/census_output.h"
 #include "driver/progress_line.h"
 #include "driver/solution_output.h"
 #include "engine/cube_check.h"
@@ -134,7 +135,11 @@ std::unique_ptr<UnitSink> SolutionPrinter::NewSink() {
 }
 
 bool SolutionPrinter::Combine(UnitSink& sink) {
-    if (const auto& unitCensus = static_cast<CensusSink&>(sink).census) census_->Add(*unitCensus);
+    if (const auto& unitCensus = static_cast<CensusSink&>(sink).census) {
+        census_->Add(*unitCensus);
+        if (classesLog_ != nullptr)
+            for (const CubeClass& c : unitCensus->Classes()) classesLog_->Write(ClassLogLine(c));
+    }
     if (auto* counted = dynamic_cast<CountingSink*>(&sink)) {
         if (!counted->fault.empty()) {
             Fail(count_ + counted->count, counted->fault);

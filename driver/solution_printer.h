@@ -23,6 +23,9 @@ public:
     // Counts every solution into `census` too: a split run's in the worker
     // threads, unit by unit.
     void CountInto(Census& census) { census_ = &census; }
+    // A split run's census also writes each class to `log` as the unit that
+    // counted it is combined (the classes file of a resumable run).
+    void LogClassesTo(RunOutput& log) { classesLog_ = &log; }
 
     // The next solution; `reportedBound` is the search's smallest upper
     // bound at the solution (checked against the cube when reducing).
@@ -57,6 +60,7 @@ private:
 
     const Options& options_;
     Census* census_ = nullptr;
+    RunOutput* classesLog_ = nullptr;
     RunOutput& output_;
     std::int32_t count_ = 0;
     std::optional<std::int32_t> smallest_;

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <ctime>
 
 namespace zanthe::driver {
@@ -30,7 +31,10 @@ StopSignals::StopSignals() {
             const int signal = sigtimedwait(&set, nullptr, &tick);
             if (signal > 0) {
                 int none = 0;
-                received_.compare_exchange_strong(none, signal);
+                // The run may be busy writing its output and checkpoint; those
+                // are kept whole at every moment, as after SIGKILL.
+                if (!received_.compare_exchange_strong(none, signal)) std::_Exit(128 + signal);
+                stopping_ = true;
             }
         }
     });

@@ -35,6 +35,7 @@ public:
         return !cancelled_.load(std::memory_order_relaxed) && StopSignals::StopSignal() == 0;
     }
     bool ReportSolution() override { return sink_.Take(state_.cells); }
+    const std::atomic<bool>* StopFlag() override { return StopSignals::Stopping(); }
 
 private:
     const SearchState& state_;
@@ -173,7 +174,10 @@ std::vector<double> ExpectedWork(const SearchState& state, const std::vector<Wor
     WorkEstimate estimate(state);
     std::vector<double> work;
     work.reserve(units.size());
-    for (const WorkUnit& unit : units) work.push_back(estimate.Of(unit));
+    for (const WorkUnit& unit : units) {
+        if (StopSignals::StopSignal() != 0) return {};
+        work.push_back(estimate.Of(unit));
+    }
     return work;
 }
 

@@ -28,7 +28,8 @@ std::vector<WorkUnit> WorkUnitsOf(const SearchState& state);
 
 // How much work each unit is expected to be, in marks, estimated from a few
 // random walks down the unit's part of the search tree; the same on every
-// machine, so that every shard of a run cuts the units alike.
+// machine, so that every shard of a run cuts the units alike. Empty when a
+// stop signal came first (at large bounds this takes seconds).
 std::vector<double> ExpectedWork(const SearchState& state, const std::vector<WorkUnit>& units);
 
 // The units [first, second) of shard k of n: contiguous, and as even in

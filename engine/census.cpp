@@ -136,6 +136,19 @@ void CensusRow::Add(const CensusRow& other) {
     for (const auto& [size, count] : other.stabilisers) stabilisers[size] += count;
     allClasses += other.allClasses;
     allSymmetricClasses += other.allSymmetricClasses;
+    leaderDigest += other.leaderDigest;
+}
+
+std::uint64_t LeaderHash(const CubeCells& leader) {
+    // splitmix64's mixing step over the 64 cells in turn.
+    std::uint64_t h = 0;
+    for (int k = 1; k <= kCellCount; ++k) {
+        h += 0x9e3779b97f4a7c15u + static_cast<std::uint32_t>(leader[k]);
+        h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9u;
+        h = (h ^ (h >> 27)) * 0x94d049bb133111ebu;
+        h ^= h >> 31;
+    }
+    return h;
 }
 
 CubeClass ClassOf(const CubeCells& cube, std::int32_t bound) {
@@ -191,6 +204,7 @@ void Census::Add(const CubeCells& solution) {
     row.cubes += maps;
     row.solutions += maps / 4;
     row.classes += maps / static_cast<std::uint64_t>(Transformations());
+    row.leaderDigest += LeaderHash(cube);
     if (keepClasses_) classes_.push_back(ClassUnderAllMaps(cube, bound));
     if (keepLineClasses_)
         for (const CubeTransformation* g : LineClassRepresentatives())

@@ -34,8 +34,13 @@ struct CensusRow {
     std::map<int, std::uint64_t> stabilisers;
     std::uint64_t allClasses = 0;           // classes under every map of the space of solutions
     std::uint64_t allSymmetricClasses = 0;  // classes that a map other than the identity fixes
+    // The sum, modulo 2^64, of a 64-bit hash of each class's leader: the
+    // same whichever part of the run met which class, so that two runs of
+    // one shard can be compared without their cubes.
+    std::uint64_t leaderDigest = 0;
 
     void Add(const CensusRow& other);
+    friend bool operator==(const CensusRow&, const CensusRow&) = default;
 };
 
 // One class: its canonical cube (the smallest of all its images, compared
@@ -57,6 +62,10 @@ public:
     void Add(const CubeCells& solution);
     // The census of another part of the same run.
     void Add(const Census& other);
+    // A row or a class as a saved census holds it, for a census read back.
+    void AddRow(std::int32_t bound, const CensusRow& row) { rows_[bound].Add(row); }
+    void AddClass(const CubeClass& c) { classes_.push_back(c); }
+    void AddLineClass(const CubeClass& c) { lineClasses_.push_back(c); }
 
     // The rows by needed bound, rising.
     const std::map<std::int32_t, CensusRow>& Rows() const { return rows_; }
@@ -78,6 +87,10 @@ private:
     std::vector<CubeClass> classes_;
     std::vector<CubeClass> lineClasses_;
 };
+
+// The hash of a class's leader (all 64 cells) that CensusRow::leaderDigest
+// adds up.
+std::uint64_t LeaderHash(const CubeCells& leader);
 
 // Whether `cube` (all 64 cells, a solution the enumeration meets) leads
 // its class. The maps that keep the four repeated values where they are

@@ -15,7 +15,8 @@ using namespace detail;
 
 class Enumerator : CandidateLoop {
 public:
-    Enumerator(SearchState& state, SearchHooks& hooks) : CandidateLoop(state, hooks), refusals_(state) {}
+    Enumerator(SearchState& state, SearchHooks& hooks)
+        : CandidateLoop(state, hooks), refusals_(state), stop_(hooks.StopFlag()) {}
 
     bool Run() {
         RunOuterLevel();
@@ -142,6 +143,12 @@ private:
         if constexpr (Level == 6) {
             if (SkipsC11Loop()) return;
         }
+        if constexpr (Level == 0) {
+            if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
+                unwindLevel_ = s_.unwindLevel = kAbandonRun;
+                return;
+            }
+        }
         const LevelParts<Level> parts{own, PartsAbove<Level - 1, Level>(free)};
         std::int32_t x = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
@@ -204,6 +211,7 @@ private:
     }
 
     RefusalCounts refusals_;
+    const std::atomic<bool>* const stop_;
 };
 
 // The cells of each level in the order the reduction compares them: the

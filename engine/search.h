@@ -1,6 +1,8 @@
 // The enumeration of perfect cubes and the step run at each solution.
 #pragma once
 
+#include <atomic>
+
 #include "engine/search_state.h"
 
 namespace zanthe {
@@ -21,15 +23,18 @@ public:
     virtual void ShowStopTime() {}
     // Hands over the solution in the state's cells; false ends the run at once.
     virtual bool ReportSolution() { return true; }
+    // A flag that ends the run as soon as it is set, read once per loop of
+    // the innermost level, where a wide value pool spends far longer than
+    // between two working displays (asked once, at the start of a run);
+    // none by default.
+    virtual const std::atomic<bool>* StopFlag() { return nullptr; }
 };
 
 // The order of values of the loops of levels 6 to 0: from v the loop goes on
 // with 65 - v below the middle and 66 - v above it, closing in on 33, after
 // which it ends.
 inline constexpr std::int32_t kLastLoopValue = 33;
-constexpr std::int32_t NextLoopValue(std::int32_t v) {
-    return v < kLastLoopValue ? 65 - v : 66 - v;
-}
+constexpr std::int32_t NextLoopValue(std::int32_t v) { return v < kLastLoopValue ? 65 - v : 66 - v; }
 
 // The first value the loop of c04 takes in a run prepared in `state`: the
 // slice's first value, else the start value while the start values are in

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "driver/census_output.h"
+#include "driver/census_shard.h"
 #include "driver/options.h"
 #include "engine/census.h"
 #include "engine/cube_check.h"
+#include "engine/version.h"
 #include "run_driver.h"
 
 namespace zanthe::driver {
@@ -27,8 +30,7 @@ TEST(CensusCommandLine, CountsOnlyCompleteRuns) {
         {{"--classes", "out.json", "-u", "58"}, "--classes" + why},
     };
     for (const auto& r : refused) EXPECT_EQ(ParseCommandLine(r.arguments).error, r.error);
-    EXPECT_EQ(ParseCommandLine({"--no-reduce", "--census", "-o", "out", "--checkpoint", "c.json"}).error,
-              "--checkpoint: a census cannot be resumed; run it without --checkpoint");
+    EXPECT_EQ(ParseCommandLine({"--no-reduce", "--census", "-o", "out", "--checkpoint", "c.json"}).error, "");
     const Options o = ParseCommandLine({"--no-reduce", "--classes=out.json"}).options;
     EXPECT_TRUE(o.census);
     EXPECT_EQ(o.classesFile, "out.json");
@@ -97,10 +99,10 @@ TEST(Census, CountsByBoundAgreeWithTheClassesAndWithTheSmallerRun) {
         std::regex(R"(\{"census": \{"upperBound": 58, "transformations": \{"lines": 384, "all": 3072\}, )"
                    R"("bounds": \[\{"bound": 58, "solutions": \d+, "cubes": \d+, "classes": \d+, )"
                    R"("symmetricClasses": \d+, "allClasses": \d+, "allSymmetricClasses": \d+, )"
-                   R"("stabilisers": \{[^}]*\}\}\], "total": )"
+                   R"("stabilisers": \{[^}]*\}, "leaderDigest": "[0-9a-f]{16}"\}\], "total": )"
                    R"(\{"solutions": \d+, "cubes": \d+, "classes": \d+, )"
                    R"("symmetricClasses": \d+, "allClasses": \d+, "allSymmetricClasses": \d+, )"
-                   R"("stabilisers": \{[^}]*\}\}\}\})")))
+                   R"("stabilisers": \{[^}]*\}, "leaderDigest": "[0-9a-f]{16}"\}\}\})")))
         << line58;
     // The census line comes just before the summary.
     EXPECT_EQ(u58.out.find(line58 + "\n{\"summary\""), 0u) << u58.out;
@@ -240,6 +242,170 @@ TEST_P(QuietCensus, EqualsTheWholeEnumerationsWholeAndInShards) {
 
 INSTANTIATE_TEST_SUITE_P(UpperBounds, QuietCensus, ::testing::Values(58, 59, 60),
                          [](const auto& info) { return std::to_string(info.param); });
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The census shards of U = 59, written once: `--census -q --shard K/4 -o
+// FILE`, without --json.
+const std::vector<std::string>& CensusShardFiles() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> out;
+        for (int k = 1; k <= 4; ++k) {
+            const std::string file = out.emplace_back(TempFile("census-shard" + std::to_string(k) + ".json"));
+            const Outcome run = RunDriver("-u 59 --no-reduce --census -q --shard " + std::to_string(k) +
+                                          "/4 --threads 2 -o " + file);
+            EXPECT_EQ(run.status, 0) << run.err;
+        }
+        return out;
+    }();
+    return files;
+}
+
+std::string Joined(const std::vector<std::string>& files) {
+    std::string text;
+    for (const std::string& f : files) text += " " + f;
+    return text;
+}
+
+// Census shards are small, and merged they are the single run's census
+// line and summary, digests of the class leaders included.
+TEST(CensusShards, MergeIntoTheSingleRunsCensus) {
+    const Outcome single = RunDriver("-u 59 --no-reduce --census -q --json --threads 2");
+    ASSERT_EQ(single.status, 0) << single.err;
+    for (const std::string& file : CensusShardFiles()) {
+        const std::string text = ReadText(file);
+        EXPECT_LT(text.size(), 4096u) << file;
+        const CensusShardReading reading = ReadCensusShard(text);
+        ASSERT_TRUE(reading.shard) << reading.error;
+        EXPECT_TRUE(reading.shard->complete);
+        EXPECT_EQ(reading.shard->version, kVersion);
+    }
+    const Outcome merged = RunDriver("--merge" + Joined(CensusShardFiles()));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.err, "");
+    EXPECT_EQ(WithoutTime(merged.out), WithoutTime(single.out));
+    EXPECT_NE(CensusNumber(CensusLine(merged.out), 59, "classes"), 0u);
+}
+
+// A census shard changed as a forger or a faulty machine would change it:
+// its digest or counts, consistently with its totals.
+std::string Forged(const std::string& file, const std::string& name,
+                   const std::function<void(CensusShard&)>& change) {
+    const std::string text = ReadText(file);
+    CensusShardReading reading = ReadCensusShard(text);
+    EXPECT_TRUE(reading.shard) << reading.error;
+    change(*reading.shard);
+    const std::string summary = text.substr(text.find("{\"summary\""));
+    const std::string forged = TempFile(name);
+    std::ofstream(forged, std::ios::binary)
+        << CensusShardHeader(*reading.shard) << "{\"census\": " << CensusObject(reading.shard->rows, 59)
+        << "}\n"
+        << summary;
+    return forged;
+}
+
+// Two runs of one shard are accepted only when they agree, and the merge
+// says which shards were run twice; a set that is not one run's shards,
+// each complete, is refused.
+TEST(CensusShards, ReplicasAreComparedAndWrongSetsRefused) {
+    const std::vector<std::string>& f = CensusShardFiles();
+    const std::string all = Joined(f);
+    const Outcome checked = RunDriver("--merge" + all + " --verify-with " + f[1] + " " + f[2]);
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.err,
+              "zanthe-search: --merge: run twice and compared: shards 2-3 (2 of 4); run once: 1, 4\n");
+    EXPECT_EQ(WithoutTime(checked.out), WithoutTime(RunDriver("--merge" + all).out));
+
+    const std::string other = TempFile("other-run.json");
+    ASSERT_EQ(RunDriver("-u 58 --no-reduce --census -q --shard 2/4 -o " + other).status, 0);
+    const std::string stopped = TempFile("stopped.json");
+    {
+        std::string text = ReadText(f[2]);
+        text.replace(text.find("\"complete\": true"), 16, "\"complete\": false");
+        std::ofstream(stopped, std::ios::binary) << text;
+    }
+    const struct {
+        std::string arguments;
+        std::string error;
+    } refused[] = {
+        {"--merge" + all + " --verify-with " +
+             Forged(f[1], "digest.json", [](CensusShard& s) { s.rows[59].leaderDigest += 1; }),
+         "shard 2: " + f[1] + " and " + TempFile("digest.json") +
+             " disagree: at bound 59, the digests of their class leaders differ"},
+        {"--merge " + f[0] + " " + f[1] + " " + f[3], "shards missing of 4: 3"},
+        {"--merge " + f[0] + " " + f[1] + " " + stopped + " " + f[3],
+         stopped + ": shard 3 did not run to its end"},
+        {"--merge" + all + " " + other, other + " belongs to another run than " + f[0]},
+        {"--merge " + f[0] + " " + Forged(f[1], "units.json", [](CensusShard& s) { s.unitsEnd += 1; }) + " " +
+             f[2] + " " + f[3],
+         f[2] + ": shard 3 begins at work unit"},
+        {"--classes x.json --merge" + all, "--classes: census shards hold no cubes"},
+    };
+    for (const auto& r : refused) {
+        const Outcome run = RunDriver(r.arguments);
+        EXPECT_EQ(run.status, 2) << r.arguments;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(r.error), std::string::npos) << run.err;
+    }
+    for (const std::string& file : {other, stopped, TempFile("digest.json"), TempFile("units.json")})
+        std::remove(file.c_str());
+}
+
+// The forgery of the cube shards: the three shards of U = 60, with shard
+// 2's cubes replaced by shard 1's, numbered as a shard numbers them and
+// with its own smallest bounds and summary. Without the check of the
+// slices it merged, and its census reported 160 classes at bound 58
+// instead of 288.
+TEST(CubeShards, AShardHoldingAnotherShardsCubesIsRefused) {
+    std::vector<std::string> files;
+    for (int k = 1; k <= 3; ++k) {
+        files.push_back(TempFile("cube-shard" + std::to_string(k) + ".json"));
+        ASSERT_EQ(RunDriver("-u 60 --no-reduce --json --shard " + std::to_string(k) + "/3 -o " + files.back())
+                      .status,
+                  0);
+    }
+    const std::string forged = TempFile("cube-shard2-forged.json");
+    {
+        std::string text = ReadText(files[0]);
+        text.replace(text.rfind("\"shard\": \"1/3\""), 14, "\"shard\": \"2/3\"");
+        std::ofstream(forged, std::ios::binary) << text;
+    }
+    for (const char* census : {"", "--census "}) {
+        const Outcome run =
+            RunDriver(std::string(census) + "--merge " + files[0] + " " + forged + " " + files[2]);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "zanthe-search: --merge: " + forged +
+                               ":1: solution 1 lies outside shard 2's slice: c04 = 11, c11 = 5 is not one of "
+                               "its work units\n");
+    }
+    // Cubes out of the enumeration's order: two solutions swapped (and
+    // renumbered) in shard 3.
+    const std::string swapped = TempFile("cube-shard3-swapped.json");
+    {
+        std::istringstream in(ReadText(files[2]));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        const std::string a = lines[4].substr(lines[4].find(", \"cells\""));
+        const std::string b = lines[5].substr(lines[5].find(", \"cells\""));
+        lines[4] = lines[4].substr(0, lines[4].size() - a.size()) + b;
+        lines[5] = lines[5].substr(0, lines[5].size() - b.size()) + a;
+        std::ofstream out(swapped, std::ios::binary);
+        for (const std::string& line : lines) out << line << '\n';
+    }
+    const Outcome run = RunDriver("--merge " + files[0] + " " + files[1] + " " + swapped);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "zanthe-search: --merge: " + swapped +
+                  ":6: solution 6 does not come after the solution before it in the enumeration's order\n");
+    EXPECT_EQ(RunDriver("--merge " + files[0] + " " + files[1] + " " + files[2] + " >/dev/null").status, 0);
+    for (const std::string& file : files) std::remove(file.c_str());
+    std::remove(forged.c_str());
+    std::remove(swapped.c_str());
+}
 
 }  // namespace
 }  // namespace zanthe::driver

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace zanthe::driver {
 namespace {
@@ -43,6 +44,46 @@ TEST(Checkpoint, ReadsBackWhatIsWritten) {
     EXPECT_EQ(ReadCheckpoint(CheckpointText(none)).checkpoint, none);
 }
 
+// A census run's checkpoint holds its census so far, read back row by row.
+Checkpoint CensusSample() {
+    Checkpoint c = Sample();
+    c.start.reset();
+    c.census = c.classes = true;
+    c.classesBytes = 81234;
+    CensusRow row;
+    row.solutions = 4608;
+    row.cubes = 18432;
+    row.classes = 47;
+    row.symmetricClasses = 2;
+    row.stabilisers = {{2, 1}, {8, 1}};
+    row.leaderDigest = 0xfedcba9876543210u;
+    c.censusRows[58] = row;
+    return c;
+}
+
+TEST(Checkpoint, ReadsBackACensus) {
+    const Checkpoint c = CensusSample();
+    const CheckpointReading r = ReadCheckpoint(CheckpointText(c));
+    ASSERT_TRUE(r.checkpoint) << r.error;
+    EXPECT_EQ(*r.checkpoint, c);
+    // A census whose rows do not add up to its total, or whose digest is
+    // not one, is refused.
+    for (const auto& [from, to, error] :
+         {std::tuple{"\"leaderDigest\":\"fedcba9876543210\"", "\"leaderDigest\":\"fedcba987654321\"",
+                     "the census row of bound 58 lacks a \"leaderDigest\" of 16 hexadecimal digits"},
+          {"\"classes\":47", "\"classes\":48", "the census's total is not the sum of its rows"},
+          {"\"symmetricClasses\":2", "\"symmetricClasses\":3",
+           "the census row of bound 58 counts other symmetric classes than its stabilisers"},
+          {"\"transformations\":384", "\"transformations\":385",
+           "the census is not taken under this program's 384 transformations"}}) {
+        std::string text = CheckpointText(c);
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in " << text;
+        text.replace(at, std::string(from).size(), to);
+        EXPECT_EQ(ReadCheckpoint(text).error, error) << text;
+    }
+}
+
 // Any JSON spacing is read.
 TEST(Checkpoint, ReadsAnySpacing) {
     std::string text = CheckpointText(Sample());
@@ -76,8 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, DamagedCheckpoints,
     ::testing::Values(
         Damage{"\"workingDisplays\":790112}", "\"workingDisplays\":790112", "not valid JSON"},
-        Damage{"{\"checkpoint\":1,", "[", "not valid JSON"},
-        Damage{"\"checkpoint\":1", "\"checkpoint\":2", "\"checkpoint\" is not a whole number from 1 to 1"},
+        Damage{"{\"census\":null,\"checkpoint\":2,", "[", "not valid JSON"},
+        Damage{"\"checkpoint\":2", "\"checkpoint\":1", "\"checkpoint\" is not a whole number from 2 to 2"},
+        Damage{"\"census\":null", "\"census\":{}", "a census in the checkpoint of a run without one"},
+        Damage{"\"classesBytes\":0", "\"classesBytes\":5", "\"classesBytes\" without a classes file"},
         Damage{"\"unitsDone\":17", "\"unitsDone\":26", "\"unitsDone\" exceeds \"units\""},
         Damage{"\"unitsDone\":17", "\"unitsDone\":-1", "\"unitsDone\" is not a count"},
         Damage{"\"unitsDone\":17,", "", "\"unitsDone\" is missing"},

@@ -324,5 +324,52 @@ TEST(Driver, ProgressGoesToStandardErrorOnly) {
     EXPECT_EQ(split.out.find("units done"), std::string::npos);
 }
 
+// Every output that cannot be written in full ends the run with exit
+// status 4 and a message that names the file and the reason: into a full
+// disk (/dev/full), or into a folder that does not exist.
+TEST(Driver, OutputThatCannotBeWrittenEndsWithFour) {
+    const std::string folder = ::testing::TempDir() + "zanthe-written-" + std::to_string(getpid());
+    const std::string missing = folder + "/no-such-folder/file.json";
+    const std::string shard1 = folder + "-shard1.json", shard2 = folder + "-shard2.json";
+    const std::string census1 = folder + "-census1.json", census2 = folder + "-census2.json";
+    for (int k = 1; k <= 2; ++k) {
+        ASSERT_EQ(RunDriver("-u 58 --no-reduce --json --shard " + std::to_string(k) + "/2 -o " +
+                            (k == 1 ? shard1 : shard2))
+                      .status,
+                  0);
+        ASSERT_EQ(RunDriver("-u 58 --no-reduce --census -q --shard " + std::to_string(k) + "/2 -o " +
+                            (k == 1 ? census1 : census2))
+                      .status,
+                  0);
+    }
+    const std::string full = "(No space left on device)";
+    const struct {
+        std::string arguments;
+        std::string message;  // after "zanthe-search: "
+    } cases[] = {
+        {"-u 58 --no-reduce --json > /dev/full", "standard output: cannot be written " + full},
+        {"-u 58 --no-reduce -q > /dev/full", "standard output: cannot be written " + full},
+        {"-u 58 --no-reduce --json -o /dev/full", "/dev/full: cannot be written " + full},
+        {"-u 58 --no-reduce --json --threads 2 -o " + missing,
+         "--output: " + missing + ": cannot be written"},
+        {"--merge " + shard1 + " " + shard2 + " > /dev/full", "standard output: cannot be written " + full},
+        {"--merge " + census1 + " " + census2 + " > /dev/full", "standard output: cannot be written " + full},
+        {"-u 58 --no-reduce -q --classes " + missing, "--classes: " + missing + ": no temporary file"},
+        {"--classes " + missing + " --merge " + shard1 + " " + shard2 + " > /dev/null",
+         "--classes: " + missing + ": no temporary file"},
+        {"-u 58 --no-reduce -q -o " + folder + "-out.txt --checkpoint " + missing,
+         "--checkpoint: " + missing + ": no temporary file"},
+        {"--help > /dev/full", "standard output: cannot be written " + full},
+        {"--version > /dev/full", "standard output: cannot be written " + full},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunDriver(c.arguments);
+        EXPECT_EQ(o.status, 4) << c.arguments << ": " << o.err;
+        EXPECT_EQ(o.err.rfind("zanthe-search: " + c.message, 0), 0u) << c.arguments << ": " << o.err;
+    }
+    for (const std::string& file : {shard1, shard2, census1, census2, folder + "-out.txt"})
+        std::remove(file.c_str());
+}
+
 }  // namespace
 }  // namespace zanthe::driver

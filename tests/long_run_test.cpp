@@ -158,9 +158,49 @@ TEST_P(Interrupted, RunEndsWithItsSummary) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
+// At bounds where every loop is wide (the reference enumeration runs above
+// 96), before and during the search, the first stop signal ends the run
+// within a second, with its summary; a second ends it at once.
+struct WideRun {
+    const char* name;
+    std::vector<std::string> arguments;
+    int signal;
+    int milliseconds;  // from the start to the signal
+    bool twice;        // a second signal right after the first
+};
+
+class StoppedAtAnyBound : public ::testing::TestWithParam<WideRun> {};
+
+TEST_P(StoppedAtAnyBound, WithinASecond) {
+    const std::string err = Temp(std::string("wide-") + GetParam().name + ".txt");
+    const pid_t pid = Start(GetParam().arguments, err);
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().milliseconds));
+    const auto sent = std::chrono::steady_clock::now();
+    kill(pid, GetParam().signal);
+    if (GetParam().twice) kill(pid, GetParam().signal);
+    const int status = Wait(pid);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_EQ(status, 128 + GetParam().signal) << Read(err);
+    EXPECT_LT(seconds, kSecondsToStop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, StoppedAtAnyBound,
+    ::testing::Values(
+        WideRun{"u200_first_solution", {"-u", "200", "-n", "1", "-q"}, SIGINT, 1500, false},
+        WideRun{"u300", {"-u", "300"}, SIGINT, 1500, false},
+        WideRun{"u300_twice", {"-u", "300"}, SIGINT, 1500, true},
+        WideRun{"u1000000", {"-u", "1000000"}, SIGINT, 1500, false},
+        WideRun{"u1000000_term", {"-u", "1000000", "-q"}, SIGTERM, 1500, false},
+        WideRun{
+            "u1000000_split", {"-u", "1000000", "--no-reduce", "-q", "--threads", "2"}, SIGHUP, 1500, false},
+        WideRun{"u96_planning", {"-u", "96", "--no-reduce", "-q", "--shard", "2/3"}, SIGINT, 200, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct KilledRun {
     const char* name;
     std::vector<std::string> arguments;
+    bool classes = false;  // with a classes file, compared too
 };
 
 class KilledAndResumed : public ::testing::TestWithParam<KilledRun> {};
@@ -170,7 +210,11 @@ class KilledAndResumed : public ::testing::TestWithParam<KilledRun> {};
 // with the same command: the last resumption ends with the uninterrupted
 // run's output.
 TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
-    const WholeOutput& timed = TimedWholeRun(GetParam().arguments);
+    const std::string wholeClasses = Temp(std::string(GetParam().name) + "-whole-classes.json");
+    const std::string classes = Temp(std::string(GetParam().name) + "-classes.json");
+    std::vector<std::string> wholeArguments = GetParam().arguments;
+    if (GetParam().classes) wholeArguments.insert(wholeArguments.end(), {"--classes", wholeClasses});
+    const WholeOutput& timed = TimedWholeRun(wholeArguments);
     const std::string& whole = timed.out;
     // The moments as shares of the uninterrupted run's time, so that the
     // first kills come before the end on a fast machine and a slow one.
@@ -183,6 +227,10 @@ TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
     std::remove(checkpoint.c_str());
     std::vector<std::string> arguments = GetParam().arguments;
     arguments.insert(arguments.end(), {"-o", out, "--checkpoint", checkpoint, "--resume"});
+    if (GetParam().classes) {
+        std::remove(classes.c_str());
+        arguments.insert(arguments.end(), {"--classes", classes});
+    }
     int kills = 0;
     for (double share : {0.02, 0.15, 0.3, 0.05, 0.25, 0.1, 0.4}) {
         const pid_t pid = Start(arguments, Temp("killed-err.txt"));
@@ -203,15 +251,24 @@ TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
     // Resumed once more after the end, it prints the same again.
     EXPECT_EQ(RunToEnd(arguments).status, 0);
     EXPECT_EQ(WithoutTime(Read(out)), WithoutTime(whole));
+    if (GetParam().classes) {
+        EXPECT_FALSE(Read(wholeClasses).empty());
+        EXPECT_EQ(Read(classes), Read(wholeClasses));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, KilledAndResumed,
-    ::testing::Values(KilledRun{"json", kJsonRun},
-                      KilledRun{"json_shard",
-                                {"-u", "60", "--no-reduce", "--json", "--shard", "2/5", "--threads", "1"}},
-                      KilledRun{"quiet", {"-u", "59", "--no-reduce", "-q", "--threads", "2"}},
-                      KilledRun{"start_values", {"-u", "59", "--no-reduce", "--json", "-s", "25,7,7,7,7"}}),
+    ::testing::Values(
+        KilledRun{"json", kJsonRun},
+        KilledRun{"json_shard", {"-u", "60", "--no-reduce", "--json", "--shard", "2/5", "--threads", "1"}},
+        KilledRun{"quiet", {"-u", "59", "--no-reduce", "-q", "--threads", "2"}},
+        KilledRun{"start_values", {"-u", "59", "--no-reduce", "--json", "-s", "25,7,7,7,7"}},
+        KilledRun{"census_classes",
+                  {"-u", "60", "--no-reduce", "--census", "-q", "--json", "--threads", "2"},
+                  true},
+        KilledRun{"census_shard",
+                  {"-u", "60", "--no-reduce", "--census", "-q", "--shard", "2/3", "--threads", "1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every checkpoint that cannot be resumed is refused with exit status 2 and

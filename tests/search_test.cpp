@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(UpperBounds, CompleteRunWithoutSolution,
                                            // marked once and its complement refused.
                                            CompleteRun{1, 1, 0}, CompleteRun{20, 1, 0},
                                            CompleteRun{31, 1, 0}),
-                         [](const auto& info) { return "U" + std::to_string(info.param.upperBound); });
+                         [](const auto& info) { return std::string("U").append(std::to_string(info.param.upperBound)); });
 
 TEST(Search, ABoundBelowThirtyTwoKeepsThePoolAroundEveryValueItTouches) {
     SearchState state;
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  51, 1,  41, 37, 9,  26, 39, 56, 55, 39, 26, 10, 15, 64, 24, 27,
                                  14, 63, 25, 28, 49, 39, 26, 16, 17, 26, 39, 48, 50, 2,  40, 38,
                                  13, 32, 33, 52, 30, 46, 18, 36, 35, 8,  58, 29, 52, 44, 21, 13}}),
-    [](const auto& info) { return "U" + std::to_string(info.param.upperBound); });
+    [](const auto& info) { return std::string("U").append(std::to_string(info.param.upperBound)); });
 
 TEST(Search, StartValuesThatNeverReachTheLoopOfC09KeepFreshStartAtZero) {
     SearchState state;

@@ -36,7 +36,7 @@ fuzz_briefly() {
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DZANTHE_FUZZ=ON -DZANTHE_BUILD_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$dir" -j"$(nproc)" --target fuzzers
-    for target in command_line shard_reader checkpoint; do
+    for target in command_line shard_reader checkpoint census_shard; do
         log="$dir/$target.log"
         mkdir -p "$dir/corpus/$target" "$dir/findings"
         if ! "$dir/fuzz/${target}_fuzzer" -max_total_time=20 -timeout=10 -print_final_stats=1 \
@@ -48,7 +48,7 @@ fuzz_briefly() {
         fi
         echo "fuzz: $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log"), no finding"
     done
-    echo "fuzz: 3 passed, 0 failed"
+    echo "fuzz: 4 passed, 0 failed"
 }
 
 case "${1:-}" in

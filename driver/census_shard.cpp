@@ -1,0 +1,167 @@
+#include "driver/census_shard.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/number_text.h"
+
+namespace zanthe::driver {
+
+namespace {
+
+using nlohmann::json;
+
+// One JSON object with exactly `members` members, under the key `name`.
+const json* Member(const json& line, const char* name, std::size_t members) {
+    if (!line.is_object() || line.size() != 1) return nullptr;
+    const auto it = line.find(name);
+    if (it == line.end() || !it->is_object() || it->size() != members) return nullptr;
+    return &*it;
+}
+
+bool Whole(const json& object, const char* name, std::int64_t low, std::int64_t high, std::int64_t& out) {
+    const auto it = object.find(name);
+    if (it == object.end() || !it->is_number_integer()) return false;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(high)) return false;
+    out = it->get<std::int64_t>();
+    return out >= low && out <= high;
+}
+
+bool Count(const json& object, const char* name, std::uint64_t& out) {
+    const auto it = object.find(name);
+    if (it == object.end() || !it->is_number_unsigned()) return false;
+    out = it->get<std::uint64_t>();
+    return true;
+}
+
+// "K/N" with 1 <= K <= N.
+bool ShardNumbers(const json& object, std::int64_t& k, std::int64_t& n) {
+    const auto it = object.find("shard");
+    if (it == object.end() || !it->is_string()) return false;
+    const std::string& text = it->get_ref<const std::string&>();
+    const auto slash = text.find('/');
+    if (slash == std::string::npos) return false;
+    const char* const begin = text.data();
+    const auto [kEnd, kError] = std::from_chars(begin, begin + slash, k);
+    const auto [nEnd, nError] = std::from_chars(begin + slash + 1, begin + text.size(), n);
+    return kError == std::errc{} && nError == std::errc{} && kEnd == begin + slash &&
+           nEnd == begin + text.size() && begin[0] != '+' && k >= 1 && k <= n;
+}
+
+std::string ShardText(const CensusShard& s) {
+    return std::to_string(s.shard) + "/" + std::to_string(s.shards);
+}
+
+std::string ReadHeader(const json& line, CensusShard& s) {
+    const json* h = Member(line, "censusShard", 5);
+    if (h == nullptr) return "not the first line of a census shard";
+    const auto version = h->find("version");
+    if (version == h->end() || !version->is_string() || version->get_ref<const std::string&>().empty())
+        return "no \"version\"";
+    s.version = version->get<std::string>();
+    std::int64_t bound = 0;
+    if (!Whole(*h, "upperBound", 1, kMaxUpperBound, bound)) return "no \"upperBound\" from 1 to 1000000";
+    s.upperBound = static_cast<std::int32_t>(bound);
+    if (!ShardNumbers(*h, s.shard, s.shards)) return "no \"shard\" K/N";
+    const auto start = h->find("start");
+    if (start == h->end() || !start->is_null()) return "\"start\" is not null: a census has no start values";
+    const auto units = h->find("units");
+    if (units == h->end() || !units->is_object() || units->size() != 3 ||
+        !Count(*units, "first", s.unitsFirst) || !Count(*units, "end", s.unitsEnd) ||
+        !Count(*units, "of", s.units) || s.unitsFirst > s.unitsEnd || s.unitsEnd > s.units)
+        return "\"units\" is not a slice {\"first\", \"end\", \"of\"} of the run's work units";
+    return {};
+}
+
+std::string ReadSummary(const json& line, CensusShard& s) {
+    const json* m = Member(line, "summary", 9);
+    if (m == nullptr) return "not the summary of a shard";
+    std::int64_t whole = 0;
+    if (!Whole(*m, "upperBound", 1, kMaxUpperBound, whole) || whole != s.upperBound)
+        return "the summary's upper bound is not the census shard's";
+    if (!Whole(*m, "solutions", 0, INT32_MAX, whole)) return "the summary's \"solutions\" is not a count";
+    s.solutions = static_cast<std::int32_t>(whole);
+    const auto smallest = m->find("smallestUpperBound");
+    if (smallest != m->end() && smallest->is_null()) {
+        s.smallestUpperBound.reset();
+    } else if (Whole(*m, "smallestUpperBound", 1, s.upperBound, whole)) {
+        s.smallestUpperBound = static_cast<std::int32_t>(whole);
+    } else {
+        return "the summary's \"smallestUpperBound\" is neither null nor a bound";
+    }
+    if ((s.solutions == 0) != !s.smallestUpperBound)
+        return "the summary's \"smallestUpperBound\" does not fit its number of solutions";
+    if (!Count(*m, "marks", s.marks) || !Count(*m, "workingDisplays", s.workingDisplays))
+        return "the summary's \"marks\" or \"workingDisplays\" is not a count";
+    const auto seconds = m->find("seconds");
+    if (seconds == m->end() || !seconds->is_number() || !(seconds->get<double>() >= 0) ||
+        !std::isfinite(seconds->get<double>()))
+        return "the summary's \"seconds\" is not a time";
+    s.seconds = seconds->get<double>();
+    const auto complete = m->find("complete");
+    if (complete == m->end() || !complete->is_boolean())
+        return "the summary's \"complete\" is not true or false";
+    s.complete = complete->get<bool>();
+    std::int64_t k = 0, n = 0;
+    if (!ShardNumbers(*m, k, n) || k != s.shard || n != s.shards)
+        return "the summary's shard is not " + ShardText(s);
+    const auto start = m->find("start");
+    if (start == m->end() || !start->is_null()) return "the summary's \"start\" is not null";
+    return {};
+}
+
+}  // namespace
+
+std::string CensusShardHeader(const CensusShard& s) {
+    const nlohmann::ordered_json units = {{"first", s.unitsFirst}, {"end", s.unitsEnd}, {"of", s.units}};
+    nlohmann::ordered_json header = nlohmann::ordered_json::object();
+    header["version"] = s.version;
+    header["upperBound"] = s.upperBound;
+    header["shard"] = ShardText(s);
+    header["start"] = nullptr;
+    header["units"] = units;
+    return nlohmann::ordered_json{{"censusShard", header}}.dump() + "\n";
+}
+
+bool LooksLikeCensusShard(std::string_view text) {
+    const auto start = text.find_first_not_of(" \t\r\n");
+    return start != std::string_view::npos && text.substr(start).starts_with("{\"censusShard\"");
+}
+
+CensusShardReading ReadCensusShard(std::string_view text) {
+    CensusShard s;
+    int line = 0;
+    auto next = [&](json& value) {
+        ++line;
+        const auto end = text.find('\n');
+        const std::string_view part = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        value = json::parse(part, nullptr, false);
+        return !value.is_discarded();
+    };
+    auto refuse = [&](const std::string& what) {
+        return CensusShardReading{std::nullopt, std::to_string(line) + ": " + what};
+    };
+    json value;
+    if (!next(value)) return refuse("not valid JSON");
+    if (std::string problem = ReadHeader(value, s); !problem.empty()) return refuse(problem);
+    if (!next(value)) return refuse("not valid JSON");
+    const json* census = Member(value, "census", 4);
+    if (census == nullptr) return refuse("not the census line of a census shard");
+    if (std::string problem = ReadCensusObject(*census, s.upperBound, s.rows); !problem.empty())
+        return refuse(problem);
+    if (!next(value)) return refuse("not valid JSON");
+    if (std::string problem = ReadSummary(value, s); !problem.empty()) return refuse(problem);
+    CensusRow total;
+    for (const auto& [bound, row] : s.rows) total.Add(row);
+    if (total.solutions != static_cast<std::uint64_t>(s.solutions))
+        return refuse("the summary counts " + std::to_string(s.solutions) + " solutions, the census " +
+                      std::to_string(total.solutions));
+    if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        ++line;
+        return refuse("more than a census shard's three lines");
+    }
+    return {s, {}};
+}
+
+}  // namespace zanthe::driver

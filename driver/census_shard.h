@@ -1,0 +1,55 @@
+// A census shard: what `--census -q --shard K/N` writes. It holds no cubes,
+// only what identifies the run and the slice (so that a merge can place it
+// exactly once), the slice's census with the digests of its class leaders,
+// and the summary; a few kilobytes at any bound.
+//
+//   {"censusShard": {"version": V, "upperBound": U, "shard": "K/N", "start": null,
+//                    "units": {"first": F, "end": E, "of": T}}}
+//   {"census": {...}}
+//   {"summary": {...}}
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "driver/census_output.h"
+
+namespace zanthe::driver {
+
+struct CensusShard {
+    std::string version;
+    std::int32_t upperBound = 0;
+    std::int64_t shard = 0;  // K of "K/N"
+    std::int64_t shards = 0;
+    // The slice: work units first ... end - 1 of the run's `units`.
+    std::uint64_t unitsFirst = 0;
+    std::uint64_t unitsEnd = 0;
+    std::uint64_t units = 0;
+    CensusRows rows;
+    // The summary.
+    std::int32_t solutions = 0;
+    std::optional<std::int32_t> smallestUpperBound;
+    std::uint64_t marks = 0;
+    std::uint64_t workingDisplays = 0;
+    double seconds = 0;
+    bool complete = false;
+};
+
+// The first line of a census shard.
+std::string CensusShardHeader(const CensusShard& shard);
+
+// Whether a file that begins with `text` is meant as a census shard.
+bool LooksLikeCensusShard(std::string_view text);
+
+// The census shard in `text`, checked as if it came from anywhere: the three
+// lines and nothing else, each value in range, the census of the run's bound,
+// and the summary of the same run and slice counting the census's solutions.
+struct CensusShardReading {
+    std::optional<CensusShard> shard;
+    std::string error;  // "LINE: what is wrong"
+};
+CensusShardReading ReadCensusShard(std::string_view text);
+
+}  // namespace zanthe::driver
