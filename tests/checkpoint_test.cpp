@@ -74,8 +74,9 @@ TEST(Checkpoint, ReadsBackACensus) {
           {"\"classes\":47", "\"classes\":48", "the census's total is not the sum of its rows"},
           {"\"symmetricClasses\":2", "\"symmetricClasses\":3",
            "the census row of bound 58 counts other symmetric classes than its stabilisers"},
-          {"\"transformations\":384", "\"transformations\":385",
-           "the census is not taken under this program's 384 transformations"}}) {
+          {"\"transformations\":{\"all\":3072,\"lines\":384}",
+           "\"transformations\":{\"all\":3072,\"lines\":385}",
+           "the census is not taken under this program's 3072 maps and 384 transformations"}}) {
         std::string text = CheckpointText(c);
         const auto at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from << " in " << text;

@@ -62,9 +62,8 @@ TEST_P(Refusals, SayWhatIsWrongAndWhatIsAccepted) {
 }
 
 constexpr const char* kMergeTakes =
-    ": does not apply to --merge, which takes only --census, --classes, --line-classes, --output and --json "
-    "besides the "
-    "shard files";
+    ": does not apply to --merge, which takes only --verify-with, --census, --classes, --line-classes, "
+    "--output and --json besides the shard files";
 
 const Refusal kRefusals[] = {
     // Values, in the window's words with the value and what is accepted.
@@ -105,6 +104,10 @@ const Refusal kRefusals[] = {
     {"-o", 2, "--output: no input: give a file name, or - for standard output"},
     {"--classes=", 2, "--classes: no input: give a file name"},
     {"--line-classes=", 2, "--line-classes: no input: give a file name"},
+    {"--no-reduce --verify-with x.json", 2, "--verify-with: applies only to --merge"},
+    {"--merge a.json --verify-with", 2, "--verify-with: no input: second runs of census shards are needed"},
+    {"--no-reduce -o {dir}/o.json --checkpoint {dir}/c.json --line-classes {dir}/l.json", 2,
+     "--line-classes: cannot be resumed yet; run it without --checkpoint"},
     {"--shard", 2, "--shard: no input: give K/N with whole numbers 1 <= K <= N (for example 2/8)"},
     {"--shard 4/3", 2,
      "--shard: erroneous number: '4/3' is not K/N with whole numbers 1 <= K <= N (for example 2/8)"},
@@ -127,7 +130,8 @@ const Refusal kRefusals[] = {
     // Shards.
     {"-u 58 --json --shard 1/2", 2, "--shard: splits only runs with --no-reduce and without --max-solutions"},
     {"-u 58 --no-reduce --shard 1/2", 2,
-     "--shard: a shard needs --json, the output that --merge reads back: add --json"},
+     "--shard: a shard needs --json, the output that --merge reads back: add --json (or --census -q for a "
+     "census shard)"},
     {"--no-reduce --json --shard 1/100000", 2,
      "--shard: '1/100000' asks for 100000 shards, but the run with upper bound 64 has only 2048 work units: "
      "N "

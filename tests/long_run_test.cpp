@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         WideRun{"u1000000_term", {"-u", "1000000", "-q"}, SIGTERM, 1500, false},
         WideRun{
             "u1000000_split", {"-u", "1000000", "--no-reduce", "-q", "--threads", "2"}, SIGHUP, 1500, false},
-        WideRun{"u96_planning", {"-u", "96", "--no-reduce", "-q", "--shard", "2/3"}, SIGINT, 200, false}),
+        WideRun{"u96_planning", {"-u", "96", "--no-reduce", "-q", "--json", "--shard", "2/3"}, SIGINT, 200, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct KilledRun {
