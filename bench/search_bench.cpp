@@ -1,5 +1,6 @@
 // Runs the engines headless on fixed workloads, side by side, and prints
-// the values marked, the time taken and the time per marked value; then
+// the values marked, the time taken (wall clock and processor) and the
+// processor time per marked value, which a busy machine disturbs least; then
 // checks that they agree on the solutions, the marks, the working displays
 // and the smallest upper bound. The fast engine runs as this processor runs
 // it by default ("fast"), and with its one-word loops only ("fast-words").
@@ -10,11 +11,19 @@
 //   zanthe_bench [-r N] [NAME...]   the named workloads (all by default),
 //                                   each engine N times (1 by default), the
 //                                   best time shown
+//   zanthe_bench [-r N] -u U [-c FIRST[-LAST]]
+//                                   the full count of bound U (no reduction),
+//                                   of the values FIRST ... LAST of c04 only
+//                                   when given, on the fast engine's two
+//                                   forms, compared with each other
 //
 // Exit code 1 when the engines disagree.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +40,8 @@ struct Workload {
     const char* name;
     std::int32_t upperBound;
     bool reduce;
+    zanthe::C04Slice slice = {};  // the whole loop of c04 unless set
+    bool withReference = true;    // the reference engine runs too
 };
 
 // The two yardsticks: a full count without reduction, and the window's
@@ -78,18 +89,26 @@ struct Outcome {
     std::int32_t smallestUpperBound;
     std::uint64_t marks;
     std::uint64_t workingDisplays;
-    double seconds;
+    double seconds;     // wall-clock time
+    double cpuSeconds;  // processor time: what the run itself used on a busy machine
 };
 
 Outcome RunOnce(const Workload& w, const Engine& engine) {
     SearchState state;
     zanthe::PrepareSearchState(state, w.upperBound, nullptr);
+    state.c04Slice = w.slice;
     CollectingHooks hooks(state, w.reduce);
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     engine.run(state, hooks);
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {std::move(hooks.solutions), state.smallestUpperBound, state.counters.marks,
-            state.counters.workingDisplays, seconds};
+    return {std::move(hooks.solutions),
+            state.smallestUpperBound,
+            state.counters.marks,
+            state.counters.workingDisplays,
+            seconds,
+            cpuSeconds};
 }
 
 bool SameResults(const Outcome& a, const Outcome& b) {
@@ -101,6 +120,7 @@ bool SameResults(const Outcome& a, const Outcome& b) {
 bool Run(const Workload& w, int repeats) {
     std::vector<Outcome> outcomes;
     for (const Engine& engine : kEngines) {
+        if (!w.withReference && engine.run == zanthe::RunSearch) continue;
         Outcome best = RunOnce(w, engine);
         for (int i = 1; i < repeats; ++i) {
             Outcome again = RunOnce(w, engine);
@@ -108,27 +128,32 @@ bool Run(const Workload& w, int repeats) {
                 std::printf("%s: %s gives different results from one run to the next\n", w.name, engine.name);
                 return false;
             }
-            if (again.seconds < best.seconds) best.seconds = again.seconds;
+            best.seconds = std::min(best.seconds, again.seconds);
+            best.cpuSeconds = std::min(best.cpuSeconds, again.cpuSeconds);
         }
         std::printf(
             "%-13s %-10s U=%-3d reduce=%-3s solutions=%-3zu smallest=%-3d marks=%-11llu displays=%-9llu "
-            "%8.3f s %6.3f ns/mark\n",
+            "%8.3f s %8.3f s cpu %6.3f ns/mark\n",
             w.name, engine.name, w.upperBound, w.reduce ? "on" : "off", best.solutions.size(),
             best.smallestUpperBound, static_cast<unsigned long long>(best.marks),
-            static_cast<unsigned long long>(best.workingDisplays), best.seconds,
-            best.seconds * 1e9 / static_cast<double>(best.marks));
+            static_cast<unsigned long long>(best.workingDisplays), best.seconds, best.cpuSeconds,
+            best.cpuSeconds * 1e9 / static_cast<double>(best.marks));
         std::fflush(stdout);
         outcomes.push_back(std::move(best));
     }
     bool agree = true;
     for (const Outcome& o : outcomes) agree &= SameResults(o, outcomes[0]);
-    std::printf("%-13s %s, fast engine %.2f times as fast\n", w.name,
+    // The fast engine against the reference, or against its one-word loops.
+    const double speedUp =
+        outcomes[w.withReference ? 0 : 1].cpuSeconds / outcomes[w.withReference ? 1 : 0].cpuSeconds;
+    std::printf("%-13s %s, fast engine %.2f times as fast as %s\n", w.name,
                 agree ? "engines agree (solutions, marks, displays, smallest bound)" : "ENGINES DISAGREE",
-                outcomes[0].seconds / outcomes[1].seconds);
+                speedUp, w.withReference ? "the reference" : "its one-word loops");
     std::uint64_t profiledMarks = 0;
     zanthe::bench::PrintLevelProfile(w.name, repeats, [&](zanthe::LevelProfile& profile) {
         SearchState state;
         zanthe::PrepareSearchState(state, w.upperBound, nullptr);
+        state.c04Slice = w.slice;
         CollectingHooks hooks(state, w.reduce);
         const zanthe::FastVariant variant = zanthe::FastVariantRuns(zanthe::FastVariant::kLanes)
                                                 ? zanthe::FastVariant::kLanes
@@ -146,15 +171,46 @@ bool Run(const Workload& w, int repeats) {
 
 }  // namespace
 
+// The workload of -u U [-c FIRST[-LAST]], named as "u65-full" or
+// "u65-c04=10-12".
+Workload BoundWorkload(std::int32_t upperBound, const char* c04Values, std::string& name) {
+    Workload w{nullptr, upperBound, false};
+    w.withReference = false;
+    name = "u" + std::to_string(upperBound);
+    if (c04Values == nullptr) {
+        name += "-full";
+    } else {
+        char* end = nullptr;
+        w.slice.hasFirst = true;
+        w.slice.first = static_cast<std::int32_t>(std::strtol(c04Values, &end, 10));
+        w.slice.last =
+            *end == '-' ? static_cast<std::int32_t>(std::strtol(end + 1, nullptr, 10)) : w.slice.first;
+        name += "-c04=" + std::to_string(w.slice.first);
+        if (w.slice.last != w.slice.first) name += "-" + std::to_string(w.slice.last);
+    }
+    w.name = name.c_str();
+    return w;
+}
+
 int main(int argc, char** argv) {
     int repeats = 1;
+    std::int32_t upperBound = 0;
+    const char* c04Values = nullptr;
     std::vector<std::string_view> wanted;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "-r" && i + 1 < argc)
             repeats = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "-u" && i + 1 < argc)
+            upperBound = std::atoi(argv[++i]);
+        else if (arg == "-c" && i + 1 < argc)
+            c04Values = argv[++i];
         else
             wanted.push_back(arg);
+    }
+    if (upperBound > 0) {
+        std::string name;
+        return Run(BoundWorkload(upperBound, c04Values, name), repeats) ? 0 : 1;
     }
     bool agree = true;
     for (const Workload& w : kWorkloads) {

@@ -23,17 +23,6 @@
 #include "engine/fast_search.h"
 
 #include <cpuid.h>
-// GCC 12's AVX-512 intrinsics fill unused lanes from a deliberately
-// undefined vector, which its own uninitialized-value check then reports.
-#if defined(__clang__)
-#include <immintrin.h>
-#else
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
 
 #include <algorithm>
 #include <array>
@@ -43,6 +32,7 @@
 #include <utility>
 
 #include "engine/candidate_loop.h"
+#include "engine/lane_sets.h"
 
 // The enumeration below needs popcnt, lzcnt, tzcnt and pext; FastSearchFits
 // asks the processor for them before any of it runs.
@@ -79,6 +69,7 @@ struct NarrowSets {
     static constexpr int kBase = 1;
     static constexpr int kBits = 64;
     static constexpr Set kLowHalf = 0xFFFF'FFFF;
+    using LaneSets = OneWordLanes;
 
     ZANTHE_INLINE static int Count(Set s) { return std::popcount(s); }
     // Zeros below the lowest bit of the low half and above the highest bit
@@ -99,6 +90,7 @@ struct WideSets {
     using Set = WideWord;
     static constexpr int kBase = -31;
     static constexpr int kBits = 128;
+    using LaneSets = TwoWordLanes;
 
     ZANTHE_INLINE static std::uint64_t Low(Set s) { return static_cast<std::uint64_t>(s); }
     ZANTHE_INLINE static std::uint64_t High(Set s) { return static_cast<std::uint64_t>(s >> 64); }
@@ -364,17 +356,13 @@ struct PendingCells {
 // Level 0 in lanes: for each dependent, the sets of the eight loops of the
 // latest group of loops that placed it (the last loop with a set that is
 // not empty placed it last) and their parts.
-constexpr int kLanes = 8;
+template <class LaneSets>
 struct PendingLanes {
     static constexpr int kCount = static_cast<int>(DependentCount(0));
-    alignas(64) std::uint64_t placedBy[kCount][kLanes] = {};
+    typename LaneSets::Stored placedBy[kCount];
     alignas(64) std::int64_t part[kCount][kLanes] = {};
     int depth = 0;  // dependents from here on hold nothing
 };
-
-// The functions that use AVX-512: F for the lanes, DQ for a product of
-// 64-bit lanes and VPOPCNTDQ for their popcounts.
-#define ZANTHE_LANES gnu::target("popcnt,lzcnt,bmi,bmi2,avx512f,avx512dq,avx512vpopcntdq")
 
 // Profiled: the enumeration also counts loops and candidates per level and
 // keeps the level whose own work runs in the profile (see LevelProfile).
@@ -384,12 +372,13 @@ class FastEnumerator : CandidateLoop {
     using Set = typename V::Set;
     template <int Level>
     using Segment = LoopSegment<Set, Level>;
-    // Level 0 runs in lanes only with one-word sets.
-    static constexpr bool kHasLanes = std::is_same_v<Sets, NarrowSets>;
+    // The same sets in the lanes of AVX-512 registers.
+    using L = typename Sets::LaneSets;
+    using LaneSet = typename L::LaneSet;
 
 public:
     FastEnumerator(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile = nullptr)
-        : CandidateLoop(state, hooks), lanes_(kHasLanes && lanes), profile_(profile) {
+        : CandidateLoop(state, hooks), lanes_(lanes), profile_(profile) {
         RefreshInRange();
     }
 
@@ -754,7 +743,7 @@ private:
         pending.depth = 0;
         if constexpr (Level > 0) {
             CatchUp<Level - 1>();
-        } else if constexpr (kHasLanes) {
+        } else {
             // The lanes are newer than the level's own pending cells, since
             // a level-0 loop runs by itself only after the lanes are written.
             if (lanes_) CatchUpLanes();
@@ -763,14 +752,14 @@ private:
 
     [[ZANTHE_LANES, gnu::noinline]] void CatchUpLanes() {
         for (int j = 0; j < pendingLanes_.depth; ++j) {
-            const Lanes placedBy = _mm512_load_si512(pendingLanes_.placedBy[j]);
-            const unsigned used = _mm512_test_epi64_mask(placedBy, placedBy);
+            const unsigned used = L::NotEmpty(L::Load(pendingLanes_.placedBy[j]));
             if (used == 0) continue;
             const int last = std::bit_width(used) - 1;
             const CellFormula& f = kDependents<0>[j];
-            s_.cells[f.cell] = static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
-                               f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j][last]);
-            _mm512_store_si512(pendingLanes_.placedBy[j], _mm512_setzero_si512());
+            s_.cells[f.cell] =
+                static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
+                f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j].Lane(last));
+            L::Store(pendingLanes_.placedBy[j], L::Empty());
         }
         pendingLanes_.depth = 0;
         const Lanes marks = _mm512_load_si512(laneMarks_);
@@ -793,7 +782,7 @@ private:
         seg.restCounted = true;
         Set survivors = seg.survivors;
         while (survivors != 0) {
-            if constexpr (Level == 1 && kHasLanes) {
+            if constexpr (Level == 1) {
                 if (lanes_ && LevelZeroInLanes(parts, childBase, survivors, freeValues)) continue;
             }
             const std::int32_t v = V::FirstInLoopOrder(survivors);
@@ -857,8 +846,6 @@ private:
     // Level 0 for eight candidates of level 1 at once, one loop in each
     // 64-bit lane of an AVX-512 register, with the same steps as Evaluate.
 
-    using Lanes = __m512i;
-
     // The next eight survivors of level 1 (or fewer: the other lanes hold
     // no free value) run level 0 in lanes. False, with nothing changed,
     // when one of them completes a cube: that loop must run by itself.
@@ -868,16 +855,15 @@ private:
         std::int64_t v[kLanes];
         Set rest = survivors;
         for (std::int64_t& value : v) {
-            value = V::FirstInLoopOrder(rest);  // 65 once rest is empty
+            value = V::FirstInLoopOrder(rest);  // a value of no loop once rest is empty
             rest &= ~(Set{1} << ((value - V::kBase) & (V::kBits - 1)));
         }
         const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
-        const Lanes taken = TakenInLanes(parts, candidates, std::make_index_sequence<kCount<1>>{});
+        const LaneSet taken = TakenInLanes(parts, candidates, std::make_index_sequence<kCount<1>>{});
         const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
-        const Lanes values = _mm512_maskz_mov_epi64(
-            used, _mm512_set1_epi64(static_cast<long long>(freeValues & inRange_)) & ~taken);
-        const LaneAllowed allowed{values, EvenLanes(values), EvenLanes(_mm512_srli_epi64(values, 1))};
-        Lanes marks = _mm512_popcnt_epi64(values);
+        const LaneSet values = L::Keep(used, L::Without(L::All(freeValues & inRange_), taken));
+        const LaneAllowed allowed{values, L::Even(values), L::Odd(values)};
+        Lanes marks = L::Count(values);
         const std::uint64_t candidateCount =
             Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(marks)) : 0;
         const bool done = EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks);
@@ -895,22 +881,25 @@ private:
 
     // TakenBy<1> in lanes.
     template <std::size_t... J>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes TakenInLanes(const Parts<1>& parts, Lanes candidates,
-                                                             std::index_sequence<J...>) {
-        return (LaneBit(candidates) | ... |
-                LaneBit(_mm512_set1_epi64(parts[J]) +
-                        candidates * _mm512_set1_epi64(kDependents<1>[J].CoefficientOfLevel(1))));
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet TakenInLanes(const Parts<1>& parts, Lanes candidates,
+                                                               std::index_sequence<J...>) {
+        LaneSet taken = LaneBit(candidates);
+        ((taken =
+              L::Or(taken, LaneBit(_mm512_set1_epi64(parts[J]) +
+                                   candidates * _mm512_set1_epi64(kDependents<1>[J].CoefficientOfLevel(1))))),
+         ...);
+        return taken;
     }
 
-    // Bit v - kBase in each lane; none when that is not a bit of the set.
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneBit(Lanes v) {
-        return _mm512_sllv_epi64(_mm512_set1_epi64(1), v - _mm512_set1_epi64(V::kBase));
+    // Value v in each lane; none when it is not a value of the sets.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneBit(Lanes v) {
+        return L::BitAt(v - _mm512_set1_epi64(V::kBase));
     }
 
     struct LaneAllowed {
-        Lanes values;
-        Lanes even;
-        Lanes odd;
+        LaneSet values;
+        typename L::HalfSet even;
+        typename L::HalfSet odd;
     };
 
     // The parts of level 0's dependents for the eight candidates v of level 1.
@@ -932,48 +921,25 @@ private:
         }
     };
 
-    // ShiftDown in each lane: a count of 64 or more shifts every bit out,
-    // so one of the two shifts is empty unless the count is 0.
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes ShiftLanes(Lanes set, Lanes s) {
-        return _mm512_srlv_epi64(set, s) |
-               _mm512_sllv_epi64(set, _mm512_sub_epi64(_mm512_setzero_si512(), s));
-    }
-
-    // Bit i: bit 2i of each lane, as NarrowSets::Even: each step halves the
-    // gaps between the bits kept.
-    template <unsigned Shift, std::uint64_t Keep>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes Gather(Lanes x) {
-        return (x | _mm512_srli_epi64(x, Shift)) & _mm512_set1_epi64(static_cast<long long>(Keep));
-    }
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes EvenLanes(Lanes x) {
-        x &= _mm512_set1_epi64(static_cast<long long>(kEvenBits));
-        x = Gather<1, 0x3333'3333'3333'3333>(x);
-        x = Gather<2, 0x0F0F'0F0F'0F0F'0F0F>(x);
-        x = Gather<4, 0x00FF'00FF'00FF'00FF>(x);
-        x = Gather<8, 0x0000'FFFF'0000'FFFF>(x);
-        return Gather<16, 0x0000'0000'FFFF'FFFF>(x);
-    }
-
     template <int J>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneTakes(Lanes part, const LaneAllowed& allowed) {
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneTakes(Lanes part, const LaneAllowed& allowed) {
         constexpr int c = kDependents<0>[J].CoefficientOfLevel(0);
         const Lanes q = c < 0 ? _mm512_sub_epi64(_mm512_set1_epi64(kComplementSum), part) : part;
         if constexpr (c == 1 || c == -1) {
-            return ShiftLanes(allowed.values, q);
+            return L::ShiftDown(allowed.values, q);
         } else {
             const Lanes t = _mm512_add_epi64(q, _mm512_set1_epi64(V::kBase));
             const __mmask8 odd = _mm512_test_epi64_mask(t, _mm512_set1_epi64(1));
-            return ShiftLanes(_mm512_mask_blend_epi64(odd, allowed.even, allowed.odd),
-                              _mm512_srai_epi64(t, 1));
+            return L::ShiftDown(L::Pick(odd, allowed.even, allowed.odd), _mm512_srai_epi64(t, 1));
         }
     }
 
     // SolutionOf in each lane: the quotient as a bit count, which shifts
     // the bit out when it is not a loop value.
     template <int D>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneSolutionOf(Lanes rhs) {
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneSolutionOf(Lanes rhs) {
         if constexpr (D == 0) {
-            return _mm512_movm_epi64(_mm512_cmpeq_epi64_mask(rhs, _mm512_setzero_si512()));
+            return L::AllIn(_mm512_cmpeq_epi64_mask(rhs, _mm512_setzero_si512()));
         } else if constexpr (D < 0) {
             return LaneSolutionOf<-D>(_mm512_sub_epi64(_mm512_setzero_si512(), rhs));
         } else {
@@ -982,7 +948,7 @@ private:
             if constexpr (factor != 1)
                 u = _mm512_mullo_epi64(u, _mm512_set1_epi64(static_cast<long long>(factor)));
             if constexpr (kQuotientShift<D> != 0) u = _mm512_ror_epi64(u, kQuotientShift<D>);
-            return _mm512_sllv_epi64(_mm512_set1_epi64(1), u);
+            return L::BitAt(u);
         }
     }
 
@@ -995,10 +961,10 @@ private:
     }
 
     template <int J, std::size_t E>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneClashAt(const LaneParts& parts) {
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneClashAt(const LaneParts& parts) {
         constexpr Clash clash = kClashes<0>[E];
         if constexpr (clash.refusedAt != J) {
-            return _mm512_setzero_si512();
+            return L::Empty();
         } else {
             constexpr int ce = CoefficientOf<0, clash.earlier>();
             constexpr int cl = CoefficientOf<0, clash.later>();
@@ -1013,43 +979,51 @@ private:
     }
 
     template <int J, std::size_t... E>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneClashesAt(const LaneParts& parts,
-                                                              std::index_sequence<E...>) {
-        return (_mm512_setzero_si512() | ... | LaneClashAt<J, E>(parts));
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneClashesAt(const LaneParts& parts,
+                                                                std::index_sequence<E...>) {
+        LaneSet clashes = L::Empty();
+        ((clashes = L::Or(clashes, LaneClashAt<J, E>(parts))), ...);
+        return clashes;
     }
+
+    // The candidates of the lanes that placed a dependent, and its part.
+    struct LanePlaced {
+        LaneSet placedBy;
+        Lanes part;
+    };
 
     // EvaluateFrom in lanes; false when a lane places every cell. The
     // dependents the lanes reach become pending only when none of them
     // completes a cube, which shows at the last dependent.
-    template <int J, class... Reached>
+    template <int J, class... Placed>
     [[ZANTHE_LANES]] ZANTHE_INLINE bool EvaluateLanesFrom(const LaneParts& parts, const LaneAllowed& allowed,
-                                                          Lanes reached, Lanes& marks, Reached... earlier) {
+                                                          LaneSet reached, Lanes& marks, Placed... earlier) {
         if constexpr (J == kCount<0>) {
             return false;
         } else {
             const Lanes part = parts.template At<J>();
             if constexpr (kPartners<0>[J] == kOpensPair)
-                reached &= LaneTakes<J>(part, allowed);
+                reached = L::And(reached, LaneTakes<J>(part, allowed));
             else if constexpr (kPartners<0>[J] == kLoopCellPosition)
-                reached &= allowed.values;
-            reached &= ~LaneClashesAt<J>(parts, std::make_index_sequence<kClashes<0>.size()>{});
-            if (_mm512_test_epi64_mask(reached, reached) == 0) {
-                Pend(std::make_index_sequence<sizeof...(Reached) / 2>{}, earlier...);
+                reached = L::And(reached, allowed.values);
+            reached =
+                L::Without(reached, LaneClashesAt<J>(parts, std::make_index_sequence<kClashes<0>.size()>{}));
+            if (L::NotEmpty(reached) == 0) {
+                Pend(std::make_index_sequence<sizeof...(Placed)>{}, earlier...);
                 pendingLanes_.depth = std::max(pendingLanes_.depth, J);
                 return true;
             }
-            marks += _mm512_popcnt_epi64(reached);
-            return EvaluateLanesFrom<J + 1>(parts, allowed, reached, marks, earlier..., reached, part);
+            marks += L::Count(reached);
+            return EvaluateLanesFrom<J + 1>(parts, allowed, reached, marks, earlier...,
+                                            LanePlaced{reached, part});
         }
     }
 
-    // Pairs of the candidates that placed a dependent and its part, for
-    // dependents 0, 1, ...
-    template <std::size_t... I, class... Rest>
-    [[ZANTHE_LANES]] ZANTHE_INLINE void Pend(std::index_sequence<I...>, Rest... rest) {
-        [[maybe_unused]] const Lanes pairs[] = {rest..., _mm512_setzero_si512()};
-        ((_mm512_store_si512(pendingLanes_.placedBy[I], pairs[2 * I]),
-          _mm512_store_si512(pendingLanes_.part[I], pairs[2 * I + 1])),
+    // What dependents 0, 1, ... leave pending.
+    template <std::size_t... I, class... Placed>
+    [[ZANTHE_LANES]] ZANTHE_INLINE void Pend(std::index_sequence<I...>, Placed... placed) {
+        ((L::Store(pendingLanes_.placedBy[I], placed.placedBy),
+          _mm512_store_si512(pendingLanes_.part[I], placed.part)),
          ...);
     }
 
@@ -1108,7 +1082,7 @@ private:
     std::tuple<Segment<1>*, Segment<2>*, Segment<3>*> segments_{};  // the fast levels' current loops
     std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>, PendingCells<Set, 3>>
         pending_{};
-    PendingLanes pendingLanes_;
+    PendingLanes<L> pendingLanes_;
     alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
     const bool lanes_;                                  // level 0 runs in AVX-512 lanes
     LevelProfile* const profile_;
@@ -1149,6 +1123,12 @@ bool ProcessorHasLaneInstructions() {
     return (b & bit_AVX512F) != 0 && (b & bit_AVX512DQ) != 0 && (c & bit_AVX512VPOPCNTDQ) != 0;
 }
 
+// Whether every value the pool can index fits the one-word sets.
+bool FitsOneWord(const SearchState& state) {
+    return state.valuePool.First() >= NarrowSets::kBase - 1 &&
+           state.valuePool.Last() <= NarrowSets::kBase + NarrowSets::kBits;
+}
+
 }  // namespace
 
 bool FastSearchFits(const SearchState& state) {
@@ -1170,11 +1150,11 @@ bool RunFastSearch(SearchState& state, SearchHooks& hooks) {
 
 bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
                            LevelProfile& profile) {
-    if (!FastSearchFits(state) || state.valuePool.First() < NarrowSets::kBase - 1 ||
-        state.valuePool.Last() > NarrowSets::kBase + NarrowSets::kBits)
-        return RunFastSearchWith(state, hooks, variant);
+    if (!FastSearchFits(state)) return RunSearch(state, hooks);
     const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
-    const bool exhausted = FastEnumerator<NarrowSets, true>(state, hooks, lanes, &profile).Run();
+    const bool exhausted = FitsOneWord(state)
+                               ? FastEnumerator<NarrowSets, true>(state, hooks, lanes, &profile).Run()
+                               : FastEnumerator<WideSets, true>(state, hooks, lanes, &profile).Run();
     profile.level.store(kLevelCount, std::memory_order_relaxed);
     return exhausted;
 }
@@ -1182,10 +1162,8 @@ bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant v
 bool RunFastSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant) {
     if (!FastSearchFits(state)) return RunSearch(state, hooks);
     const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
-    if (state.valuePool.First() >= NarrowSets::kBase - 1 &&
-        state.valuePool.Last() <= NarrowSets::kBase + NarrowSets::kBits)
-        return FastEnumerator<NarrowSets>(state, hooks, lanes).Run();
-    return FastEnumerator<WideSets>(state, hooks, false).Run();
+    if (FitsOneWord(state)) return FastEnumerator<NarrowSets>(state, hooks, lanes).Run();
+    return FastEnumerator<WideSets>(state, hooks, lanes).Run();
 }
 
 }  // namespace zanthe

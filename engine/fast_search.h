@@ -19,9 +19,10 @@ bool FastSearchFits(const SearchState& state);
 
 // How the fast enumeration runs level 0. kWords: one loop at a time, with
 // the sets in 64-bit words (every processor the fast enumeration runs on).
-// kLanes: for upper bounds up to 64, the loops of eight candidates of level 1
-// at once in the lanes of an AVX-512 register (processors with AVX-512 F,
-// DQ and VPOPCNTDQ). Both give the same results.
+// kLanes: the loops of eight candidates of level 1 at once, each set in a
+// lane of an AVX-512 register (two registers, a word each, for the upper
+// bounds above 64; processors with AVX-512 F, DQ and VPOPCNTDQ). Both give
+// the same results.
 enum class FastVariant { kWords, kLanes };
 
 // Whether this processor runs the variant.
@@ -50,8 +51,8 @@ struct LevelProfile {
     std::atomic<int> level{kLevelCount};
 };
 
-// RunFastSearchWith, counting into `profile`, for upper bounds up to 64 (a
-// larger one runs unprofiled). The counting costs time: time the plain run.
+// RunFastSearchWith, counting into `profile`. The counting costs time: time
+// the plain run.
 bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
                            LevelProfile& profile);
 
