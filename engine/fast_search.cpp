@@ -847,8 +847,9 @@ private:
     // 64-bit lane of an AVX-512 register, with the same steps as Evaluate.
 
     // The next eight survivors of level 1 (or fewer: the other lanes hold
-    // no free value) run level 0 in lanes. False, with nothing changed,
-    // when one of them completes a cube: that loop must run by itself.
+    // no free value) run level 0 in lanes. When one of them completes a
+    // cube, only the loops before it count, and false says that the next
+    // survivor's loop, which completes one, must run by itself.
     [[ZANTHE_LANES, gnu::noinline]] bool LevelZeroInLanes(const Parts<1>& parts, const Parts<0>& childBase,
                                                           Set& survivors, Set freeValues) {
         Working(0);
@@ -864,17 +865,22 @@ private:
         const LaneSet values = L::Keep(used, L::Without(L::All(freeValues & inRange_), taken));
         const LaneAllowed allowed{values, L::Even(values), L::Odd(values)};
         Lanes marks = L::Count(values);
-        const std::uint64_t candidateCount =
-            Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(marks)) : 0;
-        const bool done = EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks);
+        const auto done = static_cast<__mmask8>(
+            used & EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks));
         Working(1);
-        if (!done) {
+        const int doneCount = std::popcount(static_cast<unsigned>(done));
+        CountLoops(0, static_cast<std::uint64_t>(doneCount),
+                   Profiled ? static_cast<std::uint64_t>(
+                                  _mm512_reduce_add_epi64(_mm512_maskz_mov_epi64(done, L::Count(values))))
+                            : 0);
+        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) + _mm512_maskz_mov_epi64(done, marks));
+        s_.cells[kLoopCell[0]] = kLastLoopValue;
+        if (done != used) {
+            for (int lane = 0; lane < doneCount; ++lane)
+                survivors &= ~V::Bit(static_cast<std::int32_t>(v[lane]));
             CatchUp();
             return false;
         }
-        CountLoops(0, static_cast<std::uint64_t>(std::min(V::Count(survivors), kLanes)), candidateCount);
-        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) + marks);
-        s_.cells[kLoopCell[0]] = kLastLoopValue;
         survivors = rest;
         return true;
     }
@@ -992,14 +998,19 @@ private:
         Lanes part;
     };
 
-    // EvaluateFrom in lanes; false when a lane places every cell. The
-    // dependents the lanes reach become pending only when none of them
-    // completes a cube, which shows at the last dependent.
+    // EvaluateFrom in lanes; returns the lanes whose loops are done: all,
+    // or when a lane places every cell, the lanes before it. The dependents
+    // that these lanes reach become pending once all dependents are
+    // tested.
     template <int J, class... Placed>
-    [[ZANTHE_LANES]] ZANTHE_INLINE bool EvaluateLanesFrom(const LaneParts& parts, const LaneAllowed& allowed,
-                                                          LaneSet reached, Lanes& marks, Placed... earlier) {
+    [[ZANTHE_LANES]] ZANTHE_INLINE __mmask8 EvaluateLanesFrom(const LaneParts& parts,
+                                                              const LaneAllowed& allowed, LaneSet reached,
+                                                              Lanes& marks, Placed... earlier) {
         if constexpr (J == kCount<0>) {
-            return false;
+            const unsigned complete = L::NotEmpty(reached);
+            const auto before = static_cast<__mmask8>((complete & (0 - complete)) - 1);
+            if (before != 0) PendLanes(before, earlier...);
+            return before;
         } else {
             const Lanes part = parts.template At<J>();
             if constexpr (kPartners<0>[J] == kOpensPair)
@@ -1011,7 +1022,7 @@ private:
             if (L::NotEmpty(reached) == 0) {
                 Pend(std::make_index_sequence<sizeof...(Placed)>{}, earlier...);
                 pendingLanes_.depth = std::max(pendingLanes_.depth, J);
-                return true;
+                return 0xFF;
             }
             marks += L::Count(reached);
             return EvaluateLanesFrom<J + 1>(parts, allowed, reached, marks, earlier...,
@@ -1025,6 +1036,21 @@ private:
         ((L::Store(pendingLanes_.placedBy[I], placed.placedBy),
           _mm512_store_si512(pendingLanes_.part[I], placed.part)),
          ...);
+    }
+
+    // The same for the lanes in `lanes` only, up to the first dependent
+    // that none of them reaches.
+    template <class... Placed>
+    [[ZANTHE_LANES, gnu::noinline]] void PendLanes(__mmask8 lanes, Placed... placed) {
+        const LanePlaced all[] = {placed...};
+        int j = 0;
+        for (; j < static_cast<int>(sizeof...(Placed)); ++j) {
+            const LaneSet placedBy = L::Keep(lanes, all[j].placedBy);
+            if (L::NotEmpty(placedBy) == 0) break;
+            L::Store(pendingLanes_.placedBy[j], placedBy);
+            _mm512_store_si512(pendingLanes_.part[j], all[j].part);
+        }
+        pendingLanes_.depth = std::max(pendingLanes_.depth, j);
     }
 
     // Level 0: counted and left at once unless one candidate completes a
