@@ -475,9 +475,8 @@ private:
     };
 
     // -----------------------------------------------------------------------
-    // Levels 7 to 4, the first loop of level 3 from the start values, and
-    // level 0 when its loop holds a complete cube: one candidate after
-    // another, with the pool's own entries.
+    // Levels 7 to 4 and the first loop of level 3 from the start values: one
+    // candidate after another, with the pool's own entries.
 
     // Places dependent I of the level and, when it is accepted, the ones
     // after it and then everything deeper; frees it again on the way back.
@@ -514,14 +513,10 @@ private:
             else
                 RunLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
             Working(Level);
-        } else if constexpr (Level == kFirstFastLevel) {
+        } else {
+            static_assert(Level == kFirstFastLevel);
             RunFastLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
             Working(Level);
-        } else {
-            static_assert(Level == 0);
-            ++solutionSteps_;
-            SolutionStep();
-            RefreshInRange();
         }
     }
 
@@ -553,18 +548,15 @@ private:
         std::int32_t v = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
         if constexpr (Level == kFirstFastLevel) SegmentOf<Level>() = nullptr;  // Settle skips the level
-        // Level 0 runs here only as a second pass over a loop already counted.
-        if constexpr (Level > 0) {
-            Working(Level);
-            CountLoops(Level, 1, 0);
-        }
+        Working(Level);
+        CountLoops(Level, 1, 0);
         for (;;) {
             s_.cells[kLoopCell[Level]] = v;
             free[Level] = v;
             if (LoopCellPasses<Level>(v, free)) {
                 PoolEntry(v) = 0;
                 ++marks_;
-                if constexpr (Level > 0) CountLoops(Level, 0, 1);
+                CountLoops(Level, 0, 1);
                 if constexpr (Level == 5 || Level == 4) CatchUp();  // the working display shows them
                 if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free, freeValues, 0);
                 PoolEntry(v) = 1;
@@ -795,7 +787,7 @@ private:
             if constexpr (Level > 1)
                 RunFastLevel<Level - 1>(free, WithTerm<Level - 1, Level>(childBase, v), freeValues & ~taken);
             else
-                RunFastLevelZero(free, PartsWithTerm<0>{childBase, v}, freeValues & ~taken);
+                RunFastLevelZero(PartsWithTerm<0>{childBase, v}, freeValues & ~taken);
             Working(Level);
             if (solutionSteps_ != steps) {
                 if (Unwinding<Level>()) return;
@@ -1054,8 +1046,8 @@ private:
     }
 
     // Level 0: counted and left at once unless one candidate completes a
-    // cube; then the loop runs candidate by candidate with the real pool.
-    ZANTHE_INLINE void RunFastLevelZero(FreeCells& free, const PartsWithTerm<0>& parts, Set freeValues) {
+    // cube.
+    ZANTHE_INLINE void RunFastLevelZero(const PartsWithTerm<0>& parts, Set freeValues) {
         Segment<0> seg;
         Working(0);
         const std::uint64_t marks = Evaluate(seg, parts, freeValues, inRange_);
@@ -1063,10 +1055,76 @@ private:
             marks_ += marks;
             return;
         }
+        RunCompleteCubes(seg, parts, freeValues);
+    }
+
+    // A level-0 loop whose test found candidates that complete a cube: each
+    // of them in loop order goes into the cells and the pool, with the
+    // outer fast levels' current candidates, for its solution step, and
+    // the marks count up to it. The candidates after the last one count as
+    // the test found them, or are tested afresh when a step narrowed the
+    // limits.
+    [[gnu::noinline]] void RunCompleteCubes(Segment<0>& seg, const PartsWithTerm<0>& parts, Set freeValues) {
+        PendingCells<Set, 0>& pending = PendingOf<0>();
+        // [0]: the loop values tested; [j + 1]: candidates that place
+        // dependent j. The test leaves them pending; the cells are written
+        // here instead.
+        std::array<Set, kCount<0> + 1> reached;
+        auto takeReached = [&] {
+            reached[0] = seg.reached[0];
+            std::copy(pending.placedBy.begin(), pending.placedBy.end(), reached.begin() + 1);
+            pending.placedBy.fill(0);
+        };
+        takeReached();
         CatchUp();
         Settle<kFirstFastLevel>();
-        RunLevel<0>(free, WithTerm<0, 1>(parts.base, parts.v), freeValues);
+        const Parts<0> dependentParts = WithTerm<0, 1>(parts.base, parts.v);
+        const Set loopValues = seg.inRange;  // the values of the loop when it was tested
+        Set counted = 0;                     // the candidates whose marks are counted
+        for (;;) {
+            const std::int32_t v = V::FirstInLoopOrder(seg.survivors);
+            const Set after = V::AfterInLoopOrder(v);
+            for (const Set r : reached) marks_ += static_cast<std::uint64_t>(V::Count(r & ~after & ~counted));
+            counted = ~after;
+            const Parts<0> values = WithTerm<0, 0>(dependentParts, v);
+            PlaceCompleteCube(v, values, 0);
+            ++solutionSteps_;
+            SolutionStep();
+            RefreshInRange();
+            PlaceCompleteCube(v, values, 1);
+            if (Unwinding<0>()) break;
+            if (inRange_ != seg.inRange) {
+                const std::uint64_t marks = Evaluate(seg, parts, freeValues, loopValues & after);
+                if (seg.survivors == 0) {
+                    marks_ += marks;
+                    break;
+                }
+                takeReached();
+                counted = 0;
+                continue;
+            }
+            seg.survivors &= after;
+            if (seg.survivors == 0) {
+                // The rest of the loop, as Resume leaves a fast level's.
+                for (const Set r : reached) marks_ += static_cast<std::uint64_t>(V::Count(r & after));
+                for (int j = 0; j < kCount<0>; ++j) pending.placedBy[j] = reached[j + 1] & after;
+                pending.depth = kCount<0>;
+                s_.cells[kLoopCell[0]] = kLastLoopValue;
+                break;
+            }
+        }
         Unsettle<kFirstFastLevel>();
+    }
+
+    // The candidate v of level 0 and its dependents into the cells, and
+    // their pool entries set to `entry`.
+    void PlaceCompleteCube(std::int32_t v, const Parts<0>& values, std::int32_t entry) {
+        s_.cells[kLoopCell[0]] = v;
+        PoolEntry(v) = entry;
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            s_.cells[kDependents<0>[j].cell] = values[j];
+            PoolEntry(values[j]) = entry;
+        }
     }
 
     // Before a solution step: the counters, cells and pool as the
