@@ -31,9 +31,9 @@ bool FastVariantRuns(FastVariant variant);
 // The same enumeration as RunSearch, with the same contract and the same
 // effects: the same solutions in the same order, the same hook calls, the
 // same counters and the same cells and pool at every hook call. Levels 3 to 0
-// test all values of their loop cell together; a level-0 loop that
-// holds a complete cube is run candidate by candidate with the real pool.
-// Runs level 0 in lanes when the processor can.
+// test all values of their loop cell together; the pool and cells are
+// written for the complete cubes only. Runs level 0 in lanes when the
+// processor can.
 bool RunFastSearch(SearchState& state, SearchHooks& hooks);
 
 // The same with the variant chosen; kLanes runs as kWords on a processor
