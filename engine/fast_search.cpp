@@ -63,6 +63,14 @@ constexpr int kFirstFastLevel = 3;
 constexpr std::uint64_t kEvenBits = 0x5555'5555'5555'5555;
 constexpr std::uint64_t kOddBits = ~kEvenBits;
 
+// The bits of a word in the opposite order.
+ZANTHE_INLINE std::uint64_t Reversed(std::uint64_t x) {
+    x = __builtin_bswap64(x);
+    x = (x >> 4 & 0x0F0F'0F0F'0F0F'0F0F) | (x & 0x0F0F'0F0F'0F0F'0F0F) << 4;
+    x = (x >> 2 & 0x3333'3333'3333'3333) | (x & 0x3333'3333'3333'3333) << 2;
+    return (x >> 1 & kEvenBits) | (x & kEvenBits) << 1;
+}
+
 // Values 1 ... 64 in one 64-bit word: upper bounds up to 64.
 struct NarrowSets {
     using Set = std::uint64_t;
@@ -82,6 +90,15 @@ struct NarrowSets {
     // Bit i: bit 2i, and bit 2i + 1.
     ZANTHE_INLINE static Set Even(Set s) { return _pext_u64(s, kEvenBits); }
     ZANTHE_INLINE static Set Odd(Set s) { return _pext_u64(s, kOddBits); }
+    // The set in loop order (see ValueSets::InLoopOrder): the low half at
+    // the even positions, the high half from its top down at the odd ones.
+    ZANTHE_INLINE static Set InLoopOrder(Set s) {
+        return _pdep_u64(s, kEvenBits) | _pdep_u64(Reversed(s), kOddBits);
+    }
+    ZANTHE_INLINE static Set FromLoopOrder(Set order) {
+        return _pext_u64(order, kEvenBits) | Reversed(_pext_u64(order, kOddBits));
+    }
+    ZANTHE_INLINE static int LowestBit(Set s) { return static_cast<int>(_tzcnt_u64(s)); }
 };
 
 // Values -31 ... 96 in two 64-bit words: upper bounds up to 96.
@@ -104,6 +121,18 @@ struct WideSets {
     }
     ZANTHE_INLINE static Set Odd(Set s) {
         return Set{_pext_u64(Low(s), kOddBits)} | Set{_pext_u64(High(s), kOddBits)} << 32;
+    }
+    ZANTHE_INLINE static Set InLoopOrder(Set s) {
+        const std::uint64_t low = Low(s), reversedHigh = Reversed(High(s));
+        return Set{_pdep_u64(low, kEvenBits) | _pdep_u64(reversedHigh, kOddBits)} |
+               Set{_pdep_u64(low >> 32, kEvenBits) | _pdep_u64(reversedHigh >> 32, kOddBits)} << 64;
+    }
+    ZANTHE_INLINE static Set FromLoopOrder(Set order) {
+        return Even(order) | Set{Reversed(static_cast<std::uint64_t>(Odd(order)))} << 64;
+    }
+    ZANTHE_INLINE static int LowestBit(Set s) {
+        return Low(s) != 0 ? static_cast<int>(_tzcnt_u64(Low(s)))
+                           : 64 + static_cast<int>(_tzcnt_u64(High(s)));
     }
 };
 
@@ -148,6 +177,18 @@ struct ValueSets : Sets {
         const int low = Sets::LowLeading(set);
         const int high = Sets::HighTrailing(set);
         return high > low ? kBase + kBits / 2 - 1 - low : kBase + kBits / 2 + high;
+    }
+
+    // The set with bit p for the p-th value in loop order, counted from
+    // the first value the sets hold; and back. ValueInLoopOrder(p) is that
+    // value.
+    using Sets::FromLoopOrder;
+    using Sets::InLoopOrder;
+    ZANTHE_INLINE static std::int32_t ValueInLoopOrder(int p) {
+        // kBase + p / 2 at even positions, kLast - p / 2 at odd ones, without
+        // a branch, whose outcome the processor could not foresee.
+        const std::int32_t up = kBase + (p >> 1), down = kLast - (p >> 1);
+        return up ^ ((up ^ down) & -(p & 1));
     }
 
     // The values that come after v in loop order.
@@ -846,11 +887,12 @@ private:
                                                           Set& survivors, Set freeValues) {
         Working(0);
         std::int64_t v[kLanes];
-        Set rest = survivors;
+        Set order = V::InLoopOrder(survivors);
         for (std::int64_t& value : v) {
-            value = V::FirstInLoopOrder(rest);  // a value of no loop once rest is empty
-            rest &= ~(Set{1} << ((value - V::kBase) & (V::kBits - 1)));
+            value = V::ValueInLoopOrder(V::LowestBit(order));  // a value of no loop once order is empty
+            order &= order - 1;
         }
+        const Set rest = V::FromLoopOrder(order);
         const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
         const LaneSet taken = TakenInLanes(parts, candidates, std::make_index_sequence<kCount<1>>{});
         const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
