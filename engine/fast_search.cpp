@@ -1235,7 +1235,7 @@ bool ProcessorHasBitInstructions() {
     return popcnt && lzcnt && (b & bit_BMI) != 0 && (b & bit_BMI2) != 0;
 }
 
-// AVX-512 F, DQ and VPOPCNTDQ from cpuid, and the operating system saving
+// AVX-512 F, DQ, VPOPCNTDQ and VBMI2 from cpuid, and the operating system saving
 // the vector and mask registers (XCR0: SSE, AVX, opmask and both halves of
 // the ZMM registers).
 bool ProcessorHasLaneInstructions() {
@@ -1246,7 +1246,8 @@ bool ProcessorHasLaneInstructions() {
     constexpr unsigned kZmmState = 0xE6;
     if ((xcr0 & kZmmState) != kZmmState) return false;
     if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-    return (b & bit_AVX512F) != 0 && (b & bit_AVX512DQ) != 0 && (c & bit_AVX512VPOPCNTDQ) != 0;
+    return (b & bit_AVX512F) != 0 && (b & bit_AVX512DQ) != 0 && (c & bit_AVX512VPOPCNTDQ) != 0 &&
+           (c & bit_AVX512VBMI2) != 0;
 }
 
 // Whether every value the pool can index fits the one-word sets.

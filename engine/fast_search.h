@@ -21,8 +21,8 @@ bool FastSearchFits(const SearchState& state);
 // the sets in 64-bit words (every processor the fast enumeration runs on).
 // kLanes: the loops of eight candidates of level 1 at once, each set in a
 // lane of an AVX-512 register (two registers, a word each, for the upper
-// bounds above 64; processors with AVX-512 F, DQ and VPOPCNTDQ). Both give
-// the same results.
+// bounds above 64; processors with AVX-512 F, DQ, VPOPCNTDQ and VBMI2).
+// Both give the same results.
 enum class FastVariant { kWords, kLanes };
 
 // Whether this processor runs the variant.

@@ -21,8 +21,9 @@
 #include "engine/candidate_loop.h"
 
 // The functions that use AVX-512: F for the lanes, DQ for a product of
-// 64-bit lanes and VPOPCNTDQ for their popcounts.
-#define ZANTHE_LANES gnu::target("popcnt,lzcnt,bmi,bmi2,avx512f,avx512dq,avx512vpopcntdq")
+// 64-bit lanes, VPOPCNTDQ for their popcounts and VBMI2 for the shifts of
+// two words.
+#define ZANTHE_LANES gnu::target("popcnt,lzcnt,bmi,bmi2,avx512f,avx512dq,avx512vpopcntdq,avx512vbmi2")
 
 namespace zanthe::detail {
 
@@ -163,18 +164,22 @@ struct TwoWordLanes {
     [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet AllIn(__mmask8 all) {
         return {_mm512_movm_epi64(all), _mm512_movm_epi64(all)};
     }
-    // Each word of the result draws on both words of the set: counts of 64
-    // or more (and negative ones, which are huge as unsigned) shift every
-    // bit out, so of the shifts below only those of the right direction and
-    // distance leave bits, and two leave the same bits when the count is 0
-    // or 64.
+    // Each word of the result draws on both words of the set: the double
+    // shifts take bits across from the other word for counts below 64 and
+    // are masked off for the others; counts of 64 or more (and negative
+    // ones, which are huge as unsigned) shift every bit out of the single
+    // shifts, so that only those of the right direction and distance leave
+    // bits, and two leave the same bits when the count is 0.
     [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet ShiftDown(LaneSet set, Lanes s) {
         const Lanes k64 = _mm512_set1_epi64(64);
         const Lanes minusS = _mm512_sub_epi64(_mm512_setzero_si512(), s);
-        const Lanes low = ShiftLanesDown(set.low, s) | _mm512_sllv_epi64(set.high, _mm512_sub_epi64(k64, s)) |
-                          _mm512_srlv_epi64(set.high, _mm512_sub_epi64(s, k64));
-        const Lanes high = ShiftLanesDown(set.high, s) |
-                           _mm512_srlv_epi64(set.low, _mm512_add_epi64(s, k64)) |
+        const __mmask8 down = _mm512_cmplt_epu64_mask(s, k64);
+        const __mmask8 up = _mm512_cmplt_epu64_mask(minusS, k64);
+        const Lanes low = _mm512_maskz_shrdv_epi64(down, set.low, set.high, s) |
+                          _mm512_srlv_epi64(set.high, _mm512_sub_epi64(s, k64)) |
+                          _mm512_sllv_epi64(set.low, minusS);
+        const Lanes high = _mm512_srlv_epi64(set.high, s) |
+                           _mm512_maskz_shldv_epi64(up, set.high, set.low, minusS) |
                            _mm512_sllv_epi64(set.low, _mm512_sub_epi64(minusS, k64));
         return {low, high};
     }
@@ -182,8 +187,10 @@ struct TwoWordLanes {
     [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet ShiftDown(HalfSet set, Lanes s) {
         const Lanes k64 = _mm512_set1_epi64(64);
         const Lanes minusS = _mm512_sub_epi64(_mm512_setzero_si512(), s);
-        return {ShiftLanesDown(set.word, s), _mm512_srlv_epi64(set.word, _mm512_add_epi64(s, k64)) |
-                                                 _mm512_sllv_epi64(set.word, _mm512_sub_epi64(minusS, k64))};
+        const __mmask8 up = _mm512_cmplt_epu64_mask(minusS, k64);
+        return {ShiftLanesDown(set.word, s),
+                _mm512_maskz_shldv_epi64(up, _mm512_setzero_si512(), set.word, minusS) |
+                    _mm512_sllv_epi64(set.word, _mm512_sub_epi64(minusS, k64))};
     }
     [[ZANTHE_LANES]] ZANTHE_INLINE static HalfSet Even(LaneSet a) {
         return {EvenBitsOfLanes(a.low) | _mm512_slli_epi64(EvenBitsOfLanes(a.high), 32)};
