@@ -90,8 +90,9 @@ struct NarrowSets {
     // Bit i: bit 2i, and bit 2i + 1.
     ZANTHE_INLINE static Set Even(Set s) { return _pext_u64(s, kEvenBits); }
     ZANTHE_INLINE static Set Odd(Set s) { return _pext_u64(s, kOddBits); }
-    // The set in loop order (see ValueSets::InLoopOrder): the low half at
-    // the even positions, the high half from its top down at the odd ones.
+    // The set in loop order, bit p for the p-th value in loop order from
+    // the first value the sets hold: the low half at the even positions, the
+    // high half from its top down at the odd ones; and back.
     ZANTHE_INLINE static Set InLoopOrder(Set s) {
         return _pdep_u64(s, kEvenBits) | _pdep_u64(Reversed(s), kOddBits);
     }
@@ -122,6 +123,7 @@ struct WideSets {
     ZANTHE_INLINE static Set Odd(Set s) {
         return Set{_pext_u64(Low(s), kOddBits)} | Set{_pext_u64(High(s), kOddBits)} << 32;
     }
+    // The same with the low and the high word.
     ZANTHE_INLINE static Set InLoopOrder(Set s) {
         const std::uint64_t low = Low(s), reversedHigh = Reversed(High(s));
         return Set{_pdep_u64(low, kEvenBits) | _pdep_u64(reversedHigh, kOddBits)} |
@@ -179,11 +181,7 @@ struct ValueSets : Sets {
         return high > low ? kBase + kBits / 2 - 1 - low : kBase + kBits / 2 + high;
     }
 
-    // The set with bit p for the p-th value in loop order, counted from
-    // the first value the sets hold; and back. ValueInLoopOrder(p) is that
-    // value.
-    using Sets::FromLoopOrder;
-    using Sets::InLoopOrder;
+    // The value of bit p of a set in loop order (Sets::InLoopOrder).
     ZANTHE_INLINE static std::int32_t ValueInLoopOrder(int p) {
         // kBase + p / 2 at even positions, kLast - p / 2 at odd ones, without
         // a branch, whose outcome the processor could not foresee.
@@ -877,7 +875,7 @@ private:
 
     // -----------------------------------------------------------------------
     // Level 0 for eight candidates of level 1 at once, one loop in each
-    // 64-bit lane of an AVX-512 register, with the same steps as Evaluate.
+    // lane of AVX-512 registers, with the same steps as Evaluate.
 
     // The next eight survivors of level 1 (or fewer: the other lanes hold
     // no free value) run level 0 in lanes. When one of them completes a
