@@ -1042,6 +1042,7 @@ private:
             const unsigned complete = L::NotEmpty(reached);
             const auto before = static_cast<__mmask8>((complete & (0 - complete)) - 1);
             if (before != 0) PendLanes(before, earlier...);
+            KeepCompleteLoop(std::popcount(static_cast<unsigned>(before)), allowed.values, earlier...);
             return before;
         } else {
             const Lanes part = parts.template At<J>();
@@ -1085,9 +1086,30 @@ private:
         pendingLanes_.depth = std::max(pendingLanes_.depth, j);
     }
 
+    // The test of the loop in `lane`, which completes a cube, for
+    // RunFastLevelZero: the loop values and the candidates that place each
+    // dependent.
+    template <class... Placed>
+    [[ZANTHE_LANES, gnu::noinline]] void KeepCompleteLoop(int lane, LaneSet values, Placed... placed) {
+        typename L::Stored stored;
+        int j = 0;
+        for (const LaneSet& set : {values, placed.placedBy...}) {
+            L::Store(stored, set);
+            laneLoop_.reached[j++] = stored.Lane(lane);
+        }
+        laneLoop_.ready = true;
+    }
+
     // Level 0: counted and left at once unless one candidate completes a
-    // cube.
+    // cube. The loop that the lanes left because it completes one comes
+    // with its test.
     ZANTHE_INLINE void RunFastLevelZero(const PartsWithTerm<0>& parts, Set freeValues) {
+        if (laneLoop_.ready) {
+            laneLoop_.ready = false;
+            CountLoops(0, 1, static_cast<std::uint64_t>(V::Count(laneLoop_.reached[0])));
+            RunCompleteCubes(parts, freeValues, laneLoop_.reached, inRange_);
+            return;
+        }
         Segment<0> seg;
         Working(0);
         const std::uint64_t marks = Evaluate(seg, parts, freeValues, inRange_);
@@ -1095,7 +1117,20 @@ private:
             marks_ += marks;
             return;
         }
-        RunCompleteCubes(seg, parts, freeValues);
+        RunCompleteCubes(parts, freeValues, TestOf(seg), seg.inRange);
+    }
+
+    // [0]: the loop values tested; [j + 1]: candidates that place
+    // dependent j, which the test left pending; the cells are written from
+    // them instead.
+    using LoopTest = std::array<Set, kCount<0> + 1>;
+    LoopTest TestOf(const Segment<0>& seg) {
+        PendingCells<Set, 0>& pending = PendingOf<0>();
+        LoopTest test;
+        test[0] = seg.reached[0];
+        std::copy(pending.placedBy.begin(), pending.placedBy.end(), test.begin() + 1);
+        pending.placedBy.fill(0);
+        return test;
     }
 
     // A level-0 loop whose test found candidates that complete a cube: each
@@ -1104,25 +1139,17 @@ private:
     // the marks count up to it. The candidates after the last one count as
     // the test found them, or are tested afresh when a step narrowed the
     // limits.
-    [[gnu::noinline]] void RunCompleteCubes(Segment<0>& seg, const PartsWithTerm<0>& parts, Set freeValues) {
+    [[gnu::noinline]] void RunCompleteCubes(const PartsWithTerm<0>& parts, Set freeValues, LoopTest reached,
+                                            Set loopValues) {
         PendingCells<Set, 0>& pending = PendingOf<0>();
-        // [0]: the loop values tested; [j + 1]: candidates that place
-        // dependent j. The test leaves them pending; the cells are written
-        // here instead.
-        std::array<Set, kCount<0> + 1> reached;
-        auto takeReached = [&] {
-            reached[0] = seg.reached[0];
-            std::copy(pending.placedBy.begin(), pending.placedBy.end(), reached.begin() + 1);
-            pending.placedBy.fill(0);
-        };
-        takeReached();
         CatchUp();
         Settle<kFirstFastLevel>();
         const Parts<0> dependentParts = WithTerm<0, 1>(parts.base, parts.v);
-        const Set loopValues = seg.inRange;  // the values of the loop when it was tested
-        Set counted = 0;                     // the candidates whose marks are counted
+        Set survivors = reached.back();
+        Set testedInRange = loopValues;  // the values within the limits when the loop was tested
+        Set counted = 0;                 // the candidates whose marks are counted
         for (;;) {
-            const std::int32_t v = V::FirstInLoopOrder(seg.survivors);
+            const std::int32_t v = V::FirstInLoopOrder(survivors);
             const Set after = V::AfterInLoopOrder(v);
             for (const Set r : reached) marks_ += static_cast<std::uint64_t>(V::Count(r & ~after & ~counted));
             counted = ~after;
@@ -1133,21 +1160,27 @@ private:
             RefreshInRange();
             PlaceCompleteCube(v, values, 1);
             if (Unwinding<0>()) break;
-            if (inRange_ != seg.inRange) {
+            if (inRange_ != testedInRange) {
+                Segment<0> seg;
                 const std::uint64_t marks = Evaluate(seg, parts, freeValues, loopValues & after);
                 if (seg.survivors == 0) {
                     marks_ += marks;
                     break;
                 }
-                takeReached();
+                reached = TestOf(seg);
+                survivors = seg.survivors;
+                testedInRange = inRange_;
                 counted = 0;
                 continue;
             }
-            seg.survivors &= after;
-            if (seg.survivors == 0) {
+            survivors &= after;
+            if (survivors == 0) {
                 // The rest of the loop, as Resume leaves a fast level's.
                 for (const Set r : reached) marks_ += static_cast<std::uint64_t>(V::Count(r & after));
-                for (int j = 0; j < kCount<0>; ++j) pending.placedBy[j] = reached[j + 1] & after;
+                for (int j = 0; j < kCount<0>; ++j) {
+                    pending.placedBy[j] = reached[j + 1] & after;
+                    pending.part[j] = dependentParts[j];
+                }
                 pending.depth = kCount<0>;
                 s_.cells[kLoopCell[0]] = kLastLoopValue;
                 break;
@@ -1207,6 +1240,10 @@ private:
     std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>, PendingCells<Set, 3>>
         pending_{};
     PendingLanes<L> pendingLanes_;
+    struct {
+        bool ready = false;                             // the next loop of level 0 by itself is this one
+        LoopTest reached;                               // as TestOf gives it
+    } laneLoop_;                                        // the loop the lanes left because it completes a cube
     alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
     const bool lanes_;                                  // level 0 runs in AVX-512 lanes
     LevelProfile* const profile_;
