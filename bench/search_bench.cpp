@@ -1,5 +1,6 @@
 // Runs the engines headless on fixed workloads, side by side, and prints
-// the values marked, the time taken and the time per marked value; then
+// the values marked, the time taken (wall clock and processor) and the
+// processor time per marked value, which a busy machine disturbs least; then
 // checks that they agree on the solutions, the marks, the working displays
 // and the smallest upper bound. The fast engine runs as this processor runs
 // it by default ("fast"), and with its one-word loops only ("fast-words").
@@ -10,11 +11,22 @@
 //   zanthe_bench [-r N] [NAME...]   the named workloads (all by default),
 //                                   each engine N times (1 by default), the
 //                                   best time shown
+//   zanthe_bench [-r N] -u U [-c FIRST[-LAST]]
+//                                   the full count of bound U (no reduction),
+//                                   of the values FIRST ... LAST of c04 only
+//                                   when given, on the fast engine's two
+//                                   forms, compared with each other
+//   ... -e ENGINE                   only the engines named (fast, fast-words,
+//                                   reference; repeatable), without the
+//                                   profile
 //
 // Exit code 1 when the engines disagree.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,13 +36,14 @@
 
 namespace {
 
-using zanthe::CubeCells;
 using zanthe::SearchState;
 
 struct Workload {
     const char* name;
     std::int32_t upperBound;
     bool reduce;
+    zanthe::C04Slice slice = {};  // the whole loop of c04 unless set
+    bool withReference = true;    // the reference engine runs too
 };
 
 // The two yardsticks: a full count without reduction, and the window's
@@ -56,17 +69,27 @@ constexpr Engine kEngines[] = {
     {"fast-words", RunFastWords},
 };
 
-// Keeps each solution's cells, for the comparison of the engines.
+// The solutions in order, for the comparison of the engines: their count
+// and a digest of their cells (FNV-1a over the 32-bit values), so that the millions of
+// solutions of a large bound need no memory.
+struct Solutions {
+    std::uint64_t count = 0;
+    std::uint64_t digest = 0xcbf2'9ce4'8422'2325;
+    friend bool operator==(const Solutions&, const Solutions&) = default;
+};
+
 class CollectingHooks : public zanthe::SearchHooks {
 public:
     CollectingHooks(const SearchState& state, bool reduce) : state_(state), reduce_(reduce) {}
     bool ReduceUpperBound() override { return reduce_; }
     bool ReportSolution() override {
-        solutions.push_back(state_.cells);
+        ++solutions.count;
+        for (std::int32_t v : state_.cells.value)
+            solutions.digest = (solutions.digest ^ static_cast<std::uint32_t>(v)) * 0x100'0000'01B3;
         return true;
     }
 
-    std::vector<CubeCells> solutions;
+    Solutions solutions;
 
 private:
     const SearchState& state_;
@@ -74,22 +97,30 @@ private:
 };
 
 struct Outcome {
-    std::vector<CubeCells> solutions;
+    Solutions solutions;
     std::int32_t smallestUpperBound;
     std::uint64_t marks;
     std::uint64_t workingDisplays;
-    double seconds;
+    double seconds;     // wall-clock time
+    double cpuSeconds;  // processor time: what the run itself used on a busy machine
 };
 
 Outcome RunOnce(const Workload& w, const Engine& engine) {
     SearchState state;
     zanthe::PrepareSearchState(state, w.upperBound, nullptr);
+    state.c04Slice = w.slice;
     CollectingHooks hooks(state, w.reduce);
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     engine.run(state, hooks);
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {std::move(hooks.solutions), state.smallestUpperBound, state.counters.marks,
-            state.counters.workingDisplays, seconds};
+    return {hooks.solutions,
+            state.smallestUpperBound,
+            state.counters.marks,
+            state.counters.workingDisplays,
+            seconds,
+            cpuSeconds};
 }
 
 bool SameResults(const Outcome& a, const Outcome& b) {
@@ -97,10 +128,16 @@ bool SameResults(const Outcome& a, const Outcome& b) {
            a.workingDisplays == b.workingDisplays;
 }
 
-// Runs the workload on both engines; false when they disagree.
-bool Run(const Workload& w, int repeats) {
+// Runs the workload on the engines named in `only` (all by default, the
+// reference only where the workload asks for it) and, with them all, a
+// profiled run; false when they disagree.
+bool Run(const Workload& w, int repeats, const std::vector<std::string_view>& only) {
     std::vector<Outcome> outcomes;
+    std::vector<const char*> names;
     for (const Engine& engine : kEngines) {
+        if (only.empty() ? !w.withReference && engine.run == zanthe::RunSearch
+                         : std::find(only.begin(), only.end(), engine.name) == only.end())
+            continue;
         Outcome best = RunOnce(w, engine);
         for (int i = 1; i < repeats; ++i) {
             Outcome again = RunOnce(w, engine);
@@ -108,27 +145,37 @@ bool Run(const Workload& w, int repeats) {
                 std::printf("%s: %s gives different results from one run to the next\n", w.name, engine.name);
                 return false;
             }
-            if (again.seconds < best.seconds) best.seconds = again.seconds;
+            best.seconds = std::min(best.seconds, again.seconds);
+            best.cpuSeconds = std::min(best.cpuSeconds, again.cpuSeconds);
         }
         std::printf(
-            "%-13s %-10s U=%-3d reduce=%-3s solutions=%-3zu smallest=%-3d marks=%-11llu displays=%-9llu "
-            "%8.3f s %6.3f ns/mark\n",
-            w.name, engine.name, w.upperBound, w.reduce ? "on" : "off", best.solutions.size(),
-            best.smallestUpperBound, static_cast<unsigned long long>(best.marks),
-            static_cast<unsigned long long>(best.workingDisplays), best.seconds,
-            best.seconds * 1e9 / static_cast<double>(best.marks));
+            "%-13s %-10s U=%-3d reduce=%-3s solutions=%-3llu smallest=%-3d marks=%-11llu displays=%-9llu "
+            "%8.3f s %8.3f s cpu %6.3f ns/mark\n",
+            w.name, engine.name, w.upperBound, w.reduce ? "on" : "off",
+            static_cast<unsigned long long>(best.solutions.count), best.smallestUpperBound,
+            static_cast<unsigned long long>(best.marks),
+            static_cast<unsigned long long>(best.workingDisplays), best.seconds, best.cpuSeconds,
+            best.cpuSeconds * 1e9 / static_cast<double>(best.marks));
         std::fflush(stdout);
         outcomes.push_back(std::move(best));
+        names.push_back(engine.name);
+    }
+    if (outcomes.empty()) {
+        std::printf("%s: no such engine\n", w.name);
+        return false;
     }
     bool agree = true;
     for (const Outcome& o : outcomes) agree &= SameResults(o, outcomes[0]);
-    std::printf("%-13s %s, fast engine %.2f times as fast\n", w.name,
-                agree ? "engines agree (solutions, marks, displays, smallest bound)" : "ENGINES DISAGREE",
-                outcomes[0].seconds / outcomes[1].seconds);
+    if (outcomes.size() > 1)
+        std::printf("%-13s %s, %s %.2f times as fast as %s\n", w.name,
+                    agree ? "engines agree (solutions, marks, displays, smallest bound)" : "ENGINES DISAGREE",
+                    names[1], outcomes[0].cpuSeconds / outcomes[1].cpuSeconds, names[0]);
+    if (!only.empty()) return agree;
     std::uint64_t profiledMarks = 0;
     zanthe::bench::PrintLevelProfile(w.name, repeats, [&](zanthe::LevelProfile& profile) {
         SearchState state;
         zanthe::PrepareSearchState(state, w.upperBound, nullptr);
+        state.c04Slice = w.slice;
         CollectingHooks hooks(state, w.reduce);
         const zanthe::FastVariant variant = zanthe::FastVariantRuns(zanthe::FastVariant::kLanes)
                                                 ? zanthe::FastVariant::kLanes
@@ -144,23 +191,57 @@ bool Run(const Workload& w, int repeats) {
     return agree;
 }
 
+// The workload of -u U [-c FIRST[-LAST]], named as "u65-full" or
+// "u65-c04=10-12".
+Workload BoundWorkload(std::int32_t upperBound, const char* c04Values, std::string& name) {
+    Workload w{nullptr, upperBound, false};
+    w.withReference = false;
+    name = "u" + std::to_string(upperBound);
+    if (c04Values == nullptr) {
+        name += "-full";
+    } else {
+        char* end = nullptr;
+        w.slice.hasFirst = true;
+        w.slice.first = static_cast<std::int32_t>(std::strtol(c04Values, &end, 10));
+        w.slice.last =
+            *end == '-' ? static_cast<std::int32_t>(std::strtol(end + 1, nullptr, 10)) : w.slice.first;
+        name += "-c04=" + std::to_string(w.slice.first);
+        if (w.slice.last != w.slice.first) name += "-" + std::to_string(w.slice.last);
+    }
+    w.name = name.c_str();
+    return w;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int repeats = 1;
+    std::int32_t upperBound = 0;
+    const char* c04Values = nullptr;
     std::vector<std::string_view> wanted;
+    std::vector<std::string_view> engines;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "-r" && i + 1 < argc)
             repeats = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "-u" && i + 1 < argc)
+            upperBound = std::atoi(argv[++i]);
+        else if (arg == "-c" && i + 1 < argc)
+            c04Values = argv[++i];
+        else if (arg == "-e" && i + 1 < argc)
+            engines.push_back(argv[++i]);
         else
             wanted.push_back(arg);
+    }
+    if (upperBound > 0) {
+        std::string name;
+        return Run(BoundWorkload(upperBound, c04Values, name), repeats, engines) ? 0 : 1;
     }
     bool agree = true;
     for (const Workload& w : kWorkloads) {
         bool chosen = wanted.empty();
         for (std::string_view name : wanted) chosen |= name == w.name;
-        if (chosen) agree &= Run(w, repeats);
+        if (chosen) agree &= Run(w, repeats, engines);
     }
     return agree ? 0 : 1;
 }

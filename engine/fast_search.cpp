@@ -14,26 +14,15 @@
 //
 // The candidates of levels 3, 2 and 1 that place every cell go deeper one by
 // one, in loop order; with AVX-512, level 0 runs for eight candidates of
-// level 1 at once, one loop in each lane. A level-0 loop with a candidate
-// that places every cell holds a complete cube: it runs candidate by
-// candidate with the real pool and cells, after the outer fast levels have
-// written their current candidates into both, and the solution step runs as
-// in RunSearch. Afterwards the rest of each fast loop is tested afresh
-// against the limits the step left.
+// level 1 at once, one loop in each lane (one or two registers per set). A
+// level-0 loop with a candidate that places every cell holds a complete
+// cube: each such candidate in turn is written into the pool and cells,
+// with the current candidates of the outer fast levels, and the solution
+// step runs as in RunSearch. Afterwards the rest of each fast loop counts as
+// its test found it, or is tested afresh against the limits the step left.
 #include "engine/fast_search.h"
 
 #include <cpuid.h>
-// GCC 12's AVX-512 intrinsics fill unused lanes from a deliberately
-// undefined vector, which its own uninitialized-value check then reports.
-#if defined(__clang__)
-#include <immintrin.h>
-#else
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
 
 #include <algorithm>
 #include <array>
@@ -44,6 +33,7 @@
 
 #include "engine/candidate_loop.h"
 #include "engine/class_leader.h"
+#include "engine/lane_sets.h"
 
 // The enumeration below needs popcnt, lzcnt, tzcnt and pext; FastSearchFits
 // asks the processor for them before any of it runs.
@@ -74,12 +64,21 @@ constexpr int kFirstFastLevel = 3;
 constexpr std::uint64_t kEvenBits = 0x5555'5555'5555'5555;
 constexpr std::uint64_t kOddBits = ~kEvenBits;
 
+// The bits of a word in the opposite order.
+ZANTHE_INLINE std::uint64_t Reversed(std::uint64_t x) {
+    x = __builtin_bswap64(x);
+    x = (x >> 4 & 0x0F0F'0F0F'0F0F'0F0F) | (x & 0x0F0F'0F0F'0F0F'0F0F) << 4;
+    x = (x >> 2 & 0x3333'3333'3333'3333) | (x & 0x3333'3333'3333'3333) << 2;
+    return (x >> 1 & kEvenBits) | (x & kEvenBits) << 1;
+}
+
 // Values 1 ... 64 in one 64-bit word: upper bounds up to 64.
 struct NarrowSets {
     using Set = std::uint64_t;
     static constexpr int kBase = 1;
     static constexpr int kBits = 64;
     static constexpr Set kLowHalf = 0xFFFF'FFFF;
+    using LaneSets = OneWordLanes;
 
     ZANTHE_INLINE static int Count(Set s) { return std::popcount(s); }
     // Zeros below the lowest bit of the low half and above the highest bit
@@ -92,6 +91,16 @@ struct NarrowSets {
     // Bit i: bit 2i, and bit 2i + 1.
     ZANTHE_INLINE static Set Even(Set s) { return _pext_u64(s, kEvenBits); }
     ZANTHE_INLINE static Set Odd(Set s) { return _pext_u64(s, kOddBits); }
+    // The set in loop order, bit p for the p-th value in loop order from
+    // the first value the sets hold: the low half at the even positions, the
+    // high half from its top down at the odd ones; and back.
+    ZANTHE_INLINE static Set InLoopOrder(Set s) {
+        return _pdep_u64(s, kEvenBits) | _pdep_u64(Reversed(s), kOddBits);
+    }
+    ZANTHE_INLINE static Set FromLoopOrder(Set order) {
+        return _pext_u64(order, kEvenBits) | Reversed(_pext_u64(order, kOddBits));
+    }
+    ZANTHE_INLINE static int LowestBit(Set s) { return static_cast<int>(_tzcnt_u64(s)); }
 };
 
 // Values -31 ... 96 in two 64-bit words: upper bounds up to 96.
@@ -100,6 +109,7 @@ struct WideSets {
     using Set = WideWord;
     static constexpr int kBase = -31;
     static constexpr int kBits = 128;
+    using LaneSets = TwoWordLanes;
 
     ZANTHE_INLINE static std::uint64_t Low(Set s) { return static_cast<std::uint64_t>(s); }
     ZANTHE_INLINE static std::uint64_t High(Set s) { return static_cast<std::uint64_t>(s >> 64); }
@@ -113,6 +123,19 @@ struct WideSets {
     }
     ZANTHE_INLINE static Set Odd(Set s) {
         return Set{_pext_u64(Low(s), kOddBits)} | Set{_pext_u64(High(s), kOddBits)} << 32;
+    }
+    // The same with the low and the high word.
+    ZANTHE_INLINE static Set InLoopOrder(Set s) {
+        const std::uint64_t low = Low(s), reversedHigh = Reversed(High(s));
+        return Set{_pdep_u64(low, kEvenBits) | _pdep_u64(reversedHigh, kOddBits)} |
+               Set{_pdep_u64(low >> 32, kEvenBits) | _pdep_u64(reversedHigh >> 32, kOddBits)} << 64;
+    }
+    ZANTHE_INLINE static Set FromLoopOrder(Set order) {
+        return Even(order) | Set{Reversed(static_cast<std::uint64_t>(Odd(order)))} << 64;
+    }
+    ZANTHE_INLINE static int LowestBit(Set s) {
+        return Low(s) != 0 ? static_cast<int>(_tzcnt_u64(Low(s)))
+                           : 64 + static_cast<int>(_tzcnt_u64(High(s)));
     }
 };
 
@@ -157,6 +180,14 @@ struct ValueSets : Sets {
         const int low = Sets::LowLeading(set);
         const int high = Sets::HighTrailing(set);
         return high > low ? kBase + kBits / 2 - 1 - low : kBase + kBits / 2 + high;
+    }
+
+    // The value of bit p of a set in loop order (Sets::InLoopOrder).
+    ZANTHE_INLINE static std::int32_t ValueInLoopOrder(int p) {
+        // kBase + p / 2 at even positions, kLast - p / 2 at odd ones, without
+        // a branch, whose outcome the processor could not foresee.
+        const std::int32_t up = kBase + (p >> 1), down = kLast - (p >> 1);
+        return up ^ ((up ^ down) & -(p & 1));
     }
 
     // The values that come after v in loop order.
@@ -365,17 +396,13 @@ struct PendingCells {
 // Level 0 in lanes: for each dependent, the sets of the eight loops of the
 // latest group of loops that placed it (the last loop with a set that is
 // not empty placed it last) and their parts.
-constexpr int kLanes = 8;
+template <class LaneSets>
 struct PendingLanes {
     static constexpr int kCount = static_cast<int>(DependentCount(0));
-    alignas(64) std::uint64_t placedBy[kCount][kLanes] = {};
+    typename LaneSets::Stored placedBy[kCount];
     alignas(64) std::int64_t part[kCount][kLanes] = {};
     int depth = 0;  // dependents from here on hold nothing
 };
-
-// The functions that use AVX-512: F for the lanes, DQ for a product of
-// 64-bit lanes and VPOPCNTDQ for their popcounts.
-#define ZANTHE_LANES gnu::target("popcnt,lzcnt,bmi,bmi2,avx512f,avx512dq,avx512vpopcntdq")
 
 // Profiled: the enumeration also counts loops and candidates per level and
 // keeps the level whose own work runs in the profile (see LevelProfile).
@@ -388,12 +415,13 @@ class FastEnumerator : CandidateLoop {
     using Set = typename V::Set;
     template <int Level>
     using Segment = LoopSegment<Set, Level>;
-    // Level 0 runs in lanes only with one-word sets.
-    static constexpr bool kHasLanes = std::is_same_v<Sets, NarrowSets>;
+    // The same sets in the lanes of AVX-512 registers.
+    using L = typename Sets::LaneSets;
+    using LaneSet = typename L::LaneSet;
 
 public:
     FastEnumerator(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile = nullptr)
-        : CandidateLoop(state, hooks), lanes_(kHasLanes && lanes), profile_(profile) {
+        : CandidateLoop(state, hooks), lanes_(lanes), profile_(profile) {
         RefreshInRange();
     }
 
@@ -490,9 +518,8 @@ private:
     };
 
     // -----------------------------------------------------------------------
-    // Levels 7 to 4, the first loop of level 3 from the start values, and
-    // level 0 when its loop holds a complete cube: one candidate after
-    // another, with the pool's own entries.
+    // Levels 7 to 4 and the first loop of level 3 from the start values: one
+    // candidate after another, with the pool's own entries.
 
     // Places dependent I of the level and, when it is accepted, the ones
     // after it and then everything deeper; frees it again on the way back.
@@ -529,14 +556,10 @@ private:
             else
                 RunLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
             Working(Level);
-        } else if constexpr (Level == kFirstFastLevel) {
+        } else {
+            static_assert(Level == kFirstFastLevel);
             RunFastLevel<Level - 1>(free, PartsAbove<Level - 1, Level - 1>(free), freeValues);
             Working(Level);
-        } else {
-            static_assert(Level == 0);
-            ++solutionSteps_;
-            SolutionStep();
-            RefreshInRange();
         }
     }
 
@@ -568,18 +591,15 @@ private:
         std::int32_t v = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
         if constexpr (Level == kFirstFastLevel) SegmentOf<Level>() = nullptr;  // Settle skips the level
-        // Level 0 runs here only as a second pass over a loop already counted.
-        if constexpr (Level > 0) {
-            Working(Level);
-            CountLoops(Level, 1, 0);
-        }
+        Working(Level);
+        CountLoops(Level, 1, 0);
         for (;;) {
             s_.cells[kLoopCell[Level]] = v;
             free[Level] = v;
             if (LoopCellPasses<Level>(v, free) && MayLead<Level>(v, free)) {
                 PoolEntry(v) = 0;
                 ++marks_;
-                if constexpr (Level > 0) CountLoops(Level, 0, 1);
+                CountLoops(Level, 0, 1);
                 if constexpr (Level == 5 || Level == 4) CatchUp();  // the working display shows them
                 if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free, freeValues, 0);
                 PoolEntry(v) = 1;
@@ -780,7 +800,7 @@ private:
         pending.depth = 0;
         if constexpr (Level > 0) {
             CatchUp<Level - 1>();
-        } else if constexpr (kHasLanes) {
+        } else {
             // The lanes are newer than the level's own pending cells, since
             // a level-0 loop runs by itself only after the lanes are written.
             if (lanes_) CatchUpLanes();
@@ -789,14 +809,14 @@ private:
 
     [[ZANTHE_LANES, gnu::noinline]] void CatchUpLanes() {
         for (int j = 0; j < pendingLanes_.depth; ++j) {
-            const Lanes placedBy = _mm512_load_si512(pendingLanes_.placedBy[j]);
-            const unsigned used = _mm512_test_epi64_mask(placedBy, placedBy);
+            const unsigned used = L::NotEmpty(L::Load(pendingLanes_.placedBy[j]));
             if (used == 0) continue;
             const int last = std::bit_width(used) - 1;
             const CellFormula& f = kDependents<0>[j];
-            s_.cells[f.cell] = static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
-                               f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j][last]);
-            _mm512_store_si512(pendingLanes_.placedBy[j], _mm512_setzero_si512());
+            s_.cells[f.cell] =
+                static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
+                f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j].Lane(last));
+            L::Store(pendingLanes_.placedBy[j], L::Empty());
         }
         pendingLanes_.depth = 0;
         const Lanes marks = _mm512_load_si512(laneMarks_);
@@ -820,7 +840,7 @@ private:
         seg.restCounted = true;
         Set survivors = seg.survivors;
         while (survivors != 0) {
-            if constexpr (Level == 1 && kHasLanes) {
+            if constexpr (Level == 1) {
                 if (lanes_ && LevelZeroInLanes(parts, childBase, survivors, freeValues)) continue;
             }
             const std::int32_t v = V::FirstInLoopOrder(survivors);
@@ -833,7 +853,7 @@ private:
             if constexpr (Level > 1)
                 RunFastLevel<Level - 1>(free, WithTerm<Level - 1, Level>(childBase, v), freeValues & ~taken);
             else
-                RunFastLevelZero(free, PartsWithTerm<0>{childBase, v}, freeValues & ~taken);
+                RunFastLevelZero(PartsWithTerm<0>{childBase, v}, freeValues & ~taken);
             Working(Level);
             if (solutionSteps_ != steps) {
                 if (Unwinding<Level>()) return;
@@ -882,62 +902,69 @@ private:
 
     // -----------------------------------------------------------------------
     // Level 0 for eight candidates of level 1 at once, one loop in each
-    // 64-bit lane of an AVX-512 register, with the same steps as Evaluate.
-
-    using Lanes = __m512i;
+    // lane of AVX-512 registers, with the same steps as Evaluate.
 
     // The next eight survivors of level 1 (or fewer: the other lanes hold
-    // no free value) run level 0 in lanes. False, with nothing changed,
-    // when one of them completes a cube: that loop must run by itself.
+    // no free value) run level 0 in lanes. When one of them completes a
+    // cube, only the loops before it count, and false says that the next
+    // survivor's loop, which completes one, must run by itself.
     [[ZANTHE_LANES, gnu::noinline]] bool LevelZeroInLanes(const Parts<1>& parts, const Parts<0>& childBase,
                                                           Set& survivors, Set freeValues) {
         Working(0);
         std::int64_t v[kLanes];
-        Set rest = survivors;
+        Set order = V::InLoopOrder(survivors);
         for (std::int64_t& value : v) {
-            value = V::FirstInLoopOrder(rest);  // 65 once rest is empty
-            rest &= ~(Set{1} << ((value - V::kBase) & (V::kBits - 1)));
+            value = V::ValueInLoopOrder(V::LowestBit(order));  // a value of no loop once order is empty
+            order &= order - 1;
         }
+        const Set rest = V::FromLoopOrder(order);
         const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
-        const Lanes taken = TakenInLanes(parts, candidates, std::make_index_sequence<kCount<1>>{});
+        const LaneSet taken = TakenInLanes(parts, candidates, std::make_index_sequence<kCount<1>>{});
         const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
-        const Lanes values = _mm512_maskz_mov_epi64(
-            used, _mm512_set1_epi64(static_cast<long long>(freeValues & inRange_)) & ~taken);
-        const LaneAllowed allowed{values, EvenLanes(values), EvenLanes(_mm512_srli_epi64(values, 1))};
-        Lanes marks = _mm512_popcnt_epi64(values);
-        const std::uint64_t candidateCount =
-            Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(marks)) : 0;
-        const bool done = EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks);
+        const LaneSet values = L::Keep(used, L::Without(L::All(freeValues & inRange_), taken));
+        const LaneAllowed allowed{values, L::Even(values), L::Odd(values)};
+        Lanes marks = L::Count(values);
+        const auto done = static_cast<__mmask8>(
+            used & EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks));
         Working(1);
-        if (!done) {
+        const int doneCount = std::popcount(static_cast<unsigned>(done));
+        CountLoops(0, static_cast<std::uint64_t>(doneCount),
+                   Profiled ? static_cast<std::uint64_t>(
+                                  _mm512_reduce_add_epi64(_mm512_maskz_mov_epi64(done, L::Count(values))))
+                            : 0);
+        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) + _mm512_maskz_mov_epi64(done, marks));
+        s_.cells[kLoopCell[0]] = kLastLoopValue;
+        if (done != used) {
+            for (int lane = 0; lane < doneCount; ++lane)
+                survivors &= ~V::Bit(static_cast<std::int32_t>(v[lane]));
             CatchUp();
             return false;
         }
-        CountLoops(0, static_cast<std::uint64_t>(std::min(V::Count(survivors), kLanes)), candidateCount);
-        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) + marks);
-        s_.cells[kLoopCell[0]] = kLastLoopValue;
         survivors = rest;
         return true;
     }
 
     // TakenBy<1> in lanes.
     template <std::size_t... J>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes TakenInLanes(const Parts<1>& parts, Lanes candidates,
-                                                             std::index_sequence<J...>) {
-        return (LaneBit(candidates) | ... |
-                LaneBit(_mm512_set1_epi64(parts[J]) +
-                        candidates * _mm512_set1_epi64(kDependents<1>[J].CoefficientOfLevel(1))));
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet TakenInLanes(const Parts<1>& parts, Lanes candidates,
+                                                               std::index_sequence<J...>) {
+        LaneSet taken = LaneBit(candidates);
+        ((taken =
+              L::Or(taken, LaneBit(_mm512_set1_epi64(parts[J]) +
+                                   candidates * _mm512_set1_epi64(kDependents<1>[J].CoefficientOfLevel(1))))),
+         ...);
+        return taken;
     }
 
-    // Bit v - kBase in each lane; none when that is not a bit of the set.
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneBit(Lanes v) {
-        return _mm512_sllv_epi64(_mm512_set1_epi64(1), v - _mm512_set1_epi64(V::kBase));
+    // Value v in each lane; none when it is not a value of the sets.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneBit(Lanes v) {
+        return L::BitAt(v - _mm512_set1_epi64(V::kBase));
     }
 
     struct LaneAllowed {
-        Lanes values;
-        Lanes even;
-        Lanes odd;
+        LaneSet values;
+        typename L::HalfSet even;
+        typename L::HalfSet odd;
     };
 
     // The parts of level 0's dependents for the eight candidates v of level 1.
@@ -959,48 +986,25 @@ private:
         }
     };
 
-    // ShiftDown in each lane: a count of 64 or more shifts every bit out,
-    // so one of the two shifts is empty unless the count is 0.
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes ShiftLanes(Lanes set, Lanes s) {
-        return _mm512_srlv_epi64(set, s) |
-               _mm512_sllv_epi64(set, _mm512_sub_epi64(_mm512_setzero_si512(), s));
-    }
-
-    // Bit i: bit 2i of each lane, as NarrowSets::Even: each step halves the
-    // gaps between the bits kept.
-    template <unsigned Shift, std::uint64_t Keep>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes Gather(Lanes x) {
-        return (x | _mm512_srli_epi64(x, Shift)) & _mm512_set1_epi64(static_cast<long long>(Keep));
-    }
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes EvenLanes(Lanes x) {
-        x &= _mm512_set1_epi64(static_cast<long long>(kEvenBits));
-        x = Gather<1, 0x3333'3333'3333'3333>(x);
-        x = Gather<2, 0x0F0F'0F0F'0F0F'0F0F>(x);
-        x = Gather<4, 0x00FF'00FF'00FF'00FF>(x);
-        x = Gather<8, 0x0000'FFFF'0000'FFFF>(x);
-        return Gather<16, 0x0000'0000'FFFF'FFFF>(x);
-    }
-
     template <int J>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneTakes(Lanes part, const LaneAllowed& allowed) {
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneTakes(Lanes part, const LaneAllowed& allowed) {
         constexpr int c = kDependents<0>[J].CoefficientOfLevel(0);
         const Lanes q = c < 0 ? _mm512_sub_epi64(_mm512_set1_epi64(kComplementSum), part) : part;
         if constexpr (c == 1 || c == -1) {
-            return ShiftLanes(allowed.values, q);
+            return L::ShiftDown(allowed.values, q);
         } else {
             const Lanes t = _mm512_add_epi64(q, _mm512_set1_epi64(V::kBase));
             const __mmask8 odd = _mm512_test_epi64_mask(t, _mm512_set1_epi64(1));
-            return ShiftLanes(_mm512_mask_blend_epi64(odd, allowed.even, allowed.odd),
-                              _mm512_srai_epi64(t, 1));
+            return L::ShiftDown(L::Pick(odd, allowed.even, allowed.odd), _mm512_srai_epi64(t, 1));
         }
     }
 
     // SolutionOf in each lane: the quotient as a bit count, which shifts
     // the bit out when it is not a loop value.
     template <int D>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneSolutionOf(Lanes rhs) {
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneSolutionOf(Lanes rhs) {
         if constexpr (D == 0) {
-            return _mm512_movm_epi64(_mm512_cmpeq_epi64_mask(rhs, _mm512_setzero_si512()));
+            return L::AllIn(_mm512_cmpeq_epi64_mask(rhs, _mm512_setzero_si512()));
         } else if constexpr (D < 0) {
             return LaneSolutionOf<-D>(_mm512_sub_epi64(_mm512_setzero_si512(), rhs));
         } else {
@@ -1009,7 +1013,7 @@ private:
             if constexpr (factor != 1)
                 u = _mm512_mullo_epi64(u, _mm512_set1_epi64(static_cast<long long>(factor)));
             if constexpr (kQuotientShift<D> != 0) u = _mm512_ror_epi64(u, kQuotientShift<D>);
-            return _mm512_sllv_epi64(_mm512_set1_epi64(1), u);
+            return L::BitAt(u);
         }
     }
 
@@ -1022,10 +1026,10 @@ private:
     }
 
     template <int J, std::size_t E>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneClashAt(const LaneParts& parts) {
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneClashAt(const LaneParts& parts) {
         constexpr Clash clash = kClashes<0>[E];
         if constexpr (clash.refusedAt != J) {
-            return _mm512_setzero_si512();
+            return L::Empty();
         } else {
             constexpr int ce = CoefficientOf<0, clash.earlier>();
             constexpr int cl = CoefficientOf<0, clash.later>();
@@ -1040,49 +1044,99 @@ private:
     }
 
     template <int J, std::size_t... E>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LaneClashesAt(const LaneParts& parts,
-                                                              std::index_sequence<E...>) {
-        return (_mm512_setzero_si512() | ... | LaneClashAt<J, E>(parts));
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneClashesAt(const LaneParts& parts,
+                                                                std::index_sequence<E...>) {
+        LaneSet clashes = L::Empty();
+        ((clashes = L::Or(clashes, LaneClashAt<J, E>(parts))), ...);
+        return clashes;
     }
 
-    // EvaluateFrom in lanes; false when a lane places every cell. The
-    // dependents the lanes reach become pending only when none of them
-    // completes a cube, which shows at the last dependent.
-    template <int J, class... Reached>
-    [[ZANTHE_LANES]] ZANTHE_INLINE bool EvaluateLanesFrom(const LaneParts& parts, const LaneAllowed& allowed,
-                                                          Lanes reached, Lanes& marks, Reached... earlier) {
+    // The candidates of the lanes that placed a dependent, and its part.
+    struct LanePlaced {
+        LaneSet placedBy;
+        Lanes part;
+    };
+
+    // EvaluateFrom in lanes; returns the lanes whose loops are done: all,
+    // or when a lane places every cell, the lanes before it. The dependents
+    // that these lanes reach become pending once all dependents are
+    // tested.
+    template <int J, class... Placed>
+    [[ZANTHE_LANES]] ZANTHE_INLINE __mmask8 EvaluateLanesFrom(const LaneParts& parts,
+                                                              const LaneAllowed& allowed, LaneSet reached,
+                                                              Lanes& marks, Placed... earlier) {
         if constexpr (J == kCount<0>) {
-            return false;
+            const unsigned complete = L::NotEmpty(reached);
+            const auto before = static_cast<__mmask8>((complete & (0 - complete)) - 1);
+            if (before != 0) PendLanes(before, earlier...);
+            KeepCompleteLoop(std::popcount(static_cast<unsigned>(before)), allowed.values, earlier...);
+            return before;
         } else {
             const Lanes part = parts.template At<J>();
             if constexpr (kPartners<0>[J] == kOpensPair)
-                reached &= LaneTakes<J>(part, allowed);
+                reached = L::And(reached, LaneTakes<J>(part, allowed));
             else if constexpr (kPartners<0>[J] == kLoopCellPosition)
-                reached &= allowed.values;
-            reached &= ~LaneClashesAt<J>(parts, std::make_index_sequence<kClashes<0>.size()>{});
-            if (_mm512_test_epi64_mask(reached, reached) == 0) {
-                Pend(std::make_index_sequence<sizeof...(Reached) / 2>{}, earlier...);
+                reached = L::And(reached, allowed.values);
+            reached =
+                L::Without(reached, LaneClashesAt<J>(parts, std::make_index_sequence<kClashes<0>.size()>{}));
+            if (L::NotEmpty(reached) == 0) {
+                Pend(std::make_index_sequence<sizeof...(Placed)>{}, earlier...);
                 pendingLanes_.depth = std::max(pendingLanes_.depth, J);
-                return true;
+                return 0xFF;
             }
-            marks += _mm512_popcnt_epi64(reached);
-            return EvaluateLanesFrom<J + 1>(parts, allowed, reached, marks, earlier..., reached, part);
+            marks += L::Count(reached);
+            return EvaluateLanesFrom<J + 1>(parts, allowed, reached, marks, earlier...,
+                                            LanePlaced{reached, part});
         }
     }
 
-    // Pairs of the candidates that placed a dependent and its part, for
-    // dependents 0, 1, ...
-    template <std::size_t... I, class... Rest>
-    [[ZANTHE_LANES]] ZANTHE_INLINE void Pend(std::index_sequence<I...>, Rest... rest) {
-        [[maybe_unused]] const Lanes pairs[] = {rest..., _mm512_setzero_si512()};
-        ((_mm512_store_si512(pendingLanes_.placedBy[I], pairs[2 * I]),
-          _mm512_store_si512(pendingLanes_.part[I], pairs[2 * I + 1])),
+    // What dependents 0, 1, ... leave pending.
+    template <std::size_t... I, class... Placed>
+    [[ZANTHE_LANES]] ZANTHE_INLINE void Pend(std::index_sequence<I...>, Placed... placed) {
+        ((L::Store(pendingLanes_.placedBy[I], placed.placedBy),
+          _mm512_store_si512(pendingLanes_.part[I], placed.part)),
          ...);
     }
 
+    // The same for the lanes in `lanes` only, up to the first dependent
+    // that none of them reaches.
+    template <class... Placed>
+    [[ZANTHE_LANES, gnu::noinline]] void PendLanes(__mmask8 lanes, Placed... placed) {
+        const LanePlaced all[] = {placed...};
+        int j = 0;
+        for (; j < static_cast<int>(sizeof...(Placed)); ++j) {
+            const LaneSet placedBy = L::Keep(lanes, all[j].placedBy);
+            if (L::NotEmpty(placedBy) == 0) break;
+            L::Store(pendingLanes_.placedBy[j], placedBy);
+            _mm512_store_si512(pendingLanes_.part[j], all[j].part);
+        }
+        pendingLanes_.depth = std::max(pendingLanes_.depth, j);
+    }
+
+    // The test of the loop in `lane`, which completes a cube, for
+    // RunFastLevelZero: the loop values and the candidates that place each
+    // dependent.
+    template <class... Placed>
+    [[ZANTHE_LANES, gnu::noinline]] void KeepCompleteLoop(int lane, LaneSet values, Placed... placed) {
+        typename L::Stored stored;
+        int j = 0;
+        for (const LaneSet& set : {values, placed.placedBy...}) {
+            L::Store(stored, set);
+            laneLoop_.reached[j++] = stored.Lane(lane);
+        }
+        laneLoop_.ready = true;
+    }
+
     // Level 0: counted and left at once unless one candidate completes a
-    // cube; then the loop runs candidate by candidate with the real pool.
-    ZANTHE_INLINE void RunFastLevelZero(FreeCells& free, const PartsWithTerm<0>& parts, Set freeValues) {
+    // cube. The loop that the lanes left because it completes one comes
+    // with its test.
+    ZANTHE_INLINE void RunFastLevelZero(const PartsWithTerm<0>& parts, Set freeValues) {
+        if (laneLoop_.ready) {
+            laneLoop_.ready = false;
+            CountLoops(0, 1, static_cast<std::uint64_t>(V::Count(laneLoop_.reached[0])));
+            RunCompleteCubes(parts, freeValues, laneLoop_.reached, inRange_);
+            return;
+        }
         Segment<0> seg;
         Working(0);
         const std::uint64_t marks = Evaluate(seg, parts, freeValues, inRange_);
@@ -1090,10 +1144,87 @@ private:
             marks_ += marks;
             return;
         }
+        RunCompleteCubes(parts, freeValues, TestOf(seg), seg.inRange);
+    }
+
+    // [0]: the loop values tested; [j + 1]: candidates that place
+    // dependent j, which the test left pending; the cells are written from
+    // them instead.
+    using LoopTest = std::array<Set, kCount<0> + 1>;
+    LoopTest TestOf(const Segment<0>& seg) {
+        PendingCells<Set, 0>& pending = PendingOf<0>();
+        LoopTest test;
+        test[0] = seg.reached[0];
+        std::copy(pending.placedBy.begin(), pending.placedBy.end(), test.begin() + 1);
+        pending.placedBy.fill(0);
+        return test;
+    }
+
+    // A level-0 loop whose test found candidates that complete a cube: each
+    // of them in loop order goes into the cells and the pool, with the
+    // outer fast levels' current candidates, for its solution step, and
+    // the marks count up to it. The candidates after the last one count as
+    // the test found them, or are tested afresh when a step narrowed the
+    // limits.
+    [[gnu::noinline]] void RunCompleteCubes(const PartsWithTerm<0>& parts, Set freeValues, LoopTest reached,
+                                            Set loopValues) {
+        PendingCells<Set, 0>& pending = PendingOf<0>();
         CatchUp();
         Settle<kFirstFastLevel>();
-        RunLevel<0>(free, WithTerm<0, 1>(parts.base, parts.v), freeValues);
+        const Parts<0> dependentParts = WithTerm<0, 1>(parts.base, parts.v);
+        Set survivors = reached.back();
+        Set testedInRange = loopValues;  // the values within the limits when the loop was tested
+        Set counted = 0;                 // the candidates whose marks are counted
+        for (;;) {
+            const std::int32_t v = V::FirstInLoopOrder(survivors);
+            const Set after = V::AfterInLoopOrder(v);
+            for (const Set r : reached) marks_ += static_cast<std::uint64_t>(V::Count(r & ~after & ~counted));
+            counted = ~after;
+            const Parts<0> values = WithTerm<0, 0>(dependentParts, v);
+            PlaceCompleteCube(v, values, 0);
+            ++solutionSteps_;
+            SolutionStep();
+            RefreshInRange();
+            PlaceCompleteCube(v, values, 1);
+            if (Unwinding<0>()) break;
+            if (inRange_ != testedInRange) {
+                Segment<0> seg;
+                const std::uint64_t marks = Evaluate(seg, parts, freeValues, loopValues & after);
+                if (seg.survivors == 0) {
+                    marks_ += marks;
+                    break;
+                }
+                reached = TestOf(seg);
+                survivors = seg.survivors;
+                testedInRange = inRange_;
+                counted = 0;
+                continue;
+            }
+            survivors &= after;
+            if (survivors == 0) {
+                // The rest of the loop, as Resume leaves a fast level's.
+                for (const Set r : reached) marks_ += static_cast<std::uint64_t>(V::Count(r & after));
+                for (int j = 0; j < kCount<0>; ++j) {
+                    pending.placedBy[j] = reached[j + 1] & after;
+                    pending.part[j] = dependentParts[j];
+                }
+                pending.depth = kCount<0>;
+                s_.cells[kLoopCell[0]] = kLastLoopValue;
+                break;
+            }
+        }
         Unsettle<kFirstFastLevel>();
+    }
+
+    // The candidate v of level 0 and its dependents into the cells, and
+    // their pool entries set to `entry`.
+    void PlaceCompleteCube(std::int32_t v, const Parts<0>& values, std::int32_t entry) {
+        s_.cells[kLoopCell[0]] = v;
+        PoolEntry(v) = entry;
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            s_.cells[kDependents<0>[j].cell] = values[j];
+            PoolEntry(values[j]) = entry;
+        }
     }
 
     // Before a solution step: the counters, cells and pool as the
@@ -1135,7 +1266,11 @@ private:
     std::tuple<Segment<1>*, Segment<2>*, Segment<3>*> segments_{};  // the fast levels' current loops
     std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>, PendingCells<Set, 3>>
         pending_{};
-    PendingLanes pendingLanes_;
+    PendingLanes<L> pendingLanes_;
+    struct {
+        bool ready = false;                             // the next loop of level 0 by itself is this one
+        LoopTest reached;                               // as TestOf gives it
+    } laneLoop_;                                        // the loop the lanes left because it completes a cube
     alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
     const bool lanes_;                                  // level 0 runs in AVX-512 lanes
     LevelProfile* const profile_;
@@ -1162,7 +1297,7 @@ bool ProcessorHasBitInstructions() {
     return popcnt && lzcnt && (b & bit_BMI) != 0 && (b & bit_BMI2) != 0;
 }
 
-// AVX-512 F, DQ and VPOPCNTDQ from cpuid, and the operating system saving
+// AVX-512 F, DQ, VPOPCNTDQ and VBMI2 from cpuid, and the operating system saving
 // the vector and mask registers (XCR0: SSE, AVX, opmask and both halves of
 // the ZMM registers).
 bool ProcessorHasLaneInstructions() {
@@ -1173,7 +1308,14 @@ bool ProcessorHasLaneInstructions() {
     constexpr unsigned kZmmState = 0xE6;
     if ((xcr0 & kZmmState) != kZmmState) return false;
     if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-    return (b & bit_AVX512F) != 0 && (b & bit_AVX512DQ) != 0 && (c & bit_AVX512VPOPCNTDQ) != 0;
+    return (b & bit_AVX512F) != 0 && (b & bit_AVX512DQ) != 0 && (c & bit_AVX512VPOPCNTDQ) != 0 &&
+           (c & bit_AVX512VBMI2) != 0;
+}
+
+// Whether every value the pool can index fits the one-word sets.
+bool FitsOneWord(const SearchState& state) {
+    return state.valuePool.First() >= NarrowSets::kBase - 1 &&
+           state.valuePool.Last() <= NarrowSets::kBase + NarrowSets::kBits;
 }
 
 }  // namespace
@@ -1201,19 +1343,17 @@ template <bool LeadersOnly>
 bool RunFastEnumerator(SearchState& state, SearchHooks& hooks, FastVariant variant) {
     if (!FastSearchFits(state)) return RunSearch(state, hooks);
     const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
-    if (state.valuePool.First() >= NarrowSets::kBase - 1 &&
-        state.valuePool.Last() <= NarrowSets::kBase + NarrowSets::kBits)
-        return FastEnumerator<NarrowSets, false, LeadersOnly>(state, hooks, lanes).Run();
-    return FastEnumerator<WideSets, false, LeadersOnly>(state, hooks, false).Run();
+    if (FitsOneWord(state)) return FastEnumerator<NarrowSets, false, LeadersOnly>(state, hooks, lanes).Run();
+    return FastEnumerator<WideSets, false, LeadersOnly>(state, hooks, lanes).Run();
 }
 
 template <bool LeadersOnly>
 bool RunProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant, LevelProfile& profile) {
-    if (!FastSearchFits(state) || state.valuePool.First() < NarrowSets::kBase - 1 ||
-        state.valuePool.Last() > NarrowSets::kBase + NarrowSets::kBits)
-        return RunFastEnumerator<LeadersOnly>(state, hooks, variant);
+    if (!FastSearchFits(state)) return RunSearch(state, hooks);
     const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
-    const bool exhausted = FastEnumerator<NarrowSets, true, LeadersOnly>(state, hooks, lanes, &profile).Run();
+    const bool exhausted =
+        FitsOneWord(state) ? FastEnumerator<NarrowSets, true, LeadersOnly>(state, hooks, lanes, &profile).Run()
+                           : FastEnumerator<WideSets, true, LeadersOnly>(state, hooks, lanes, &profile).Run();
     profile.level.store(kLevelCount, std::memory_order_relaxed);
     return exhausted;
 }

@@ -19,9 +19,10 @@ bool FastSearchFits(const SearchState& state);
 
 // How the fast enumeration runs level 0. kWords: one loop at a time, with
 // the sets in 64-bit words (every processor the fast enumeration runs on).
-// kLanes: for upper bounds up to 64, the loops of eight candidates of level 1
-// at once in the lanes of an AVX-512 register (processors with AVX-512 F,
-// DQ and VPOPCNTDQ). Both give the same results.
+// kLanes: the loops of eight candidates of level 1 at once, each set in a
+// lane of an AVX-512 register (two registers, a word each, for the upper
+// bounds above 64; processors with AVX-512 F, DQ, VPOPCNTDQ and VBMI2).
+// Both give the same results.
 enum class FastVariant { kWords, kLanes };
 
 // Whether this processor runs the variant.
@@ -30,9 +31,9 @@ bool FastVariantRuns(FastVariant variant);
 // The same enumeration as RunSearch, with the same contract and the same
 // effects: the same solutions in the same order, the same hook calls, the
 // same counters and the same cells and pool at every hook call. Levels 3 to 0
-// test all values of their loop cell together; a level-0 loop that
-// holds a complete cube is run candidate by candidate with the real pool.
-// Runs level 0 in lanes when the processor can.
+// test all values of their loop cell together; the pool and cells are
+// written for the complete cubes only. Runs level 0 in lanes when the
+// processor can.
 bool RunFastSearch(SearchState& state, SearchHooks& hooks);
 
 // The same with the variant chosen; kLanes runs as kWords on a processor
@@ -58,8 +59,8 @@ struct LevelProfile {
     std::atomic<int> level{kLevelCount};
 };
 
-// RunFastSearchWith, counting into `profile`, for upper bounds up to 64 (a
-// larger one runs unprofiled). The counting costs time: time the plain run.
+// RunFastSearchWith, counting into `profile`. The counting costs time: time
+// the plain run.
 bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
                            LevelProfile& profile);
 // RunLeaderSearchWith, likewise.

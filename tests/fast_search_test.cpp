@@ -176,7 +176,8 @@ namespace {
 class FastSearch : public ::testing::TestWithParam<FastVariant> {
 protected:
     void SetUp() override {
-        if (!FastVariantRuns(GetParam())) GTEST_SKIP() << "this processor lacks AVX-512 F, DQ or VPOPCNTDQ";
+        if (!FastVariantRuns(GetParam()))
+            GTEST_SKIP() << "this processor lacks AVX-512 F, DQ, VPOPCNTDQ or VBMI2";
     }
     Trace ExpectSameRun(const RunSetup& setup) { return zanthe::ExpectSameRun(GetParam(), setup); }
 };
@@ -279,6 +280,31 @@ TEST_P(FastSearch, SlicesOfOneC11Agree) {
         RunSetup setup{c.upperBound, c.reduce, c.start, 300};
         setup.slice = {.hasFirst = true, .first = c.c04, .last = c.c04, .c11Loop = c.loop, .c11 = c.c11};
         ExpectSameRun(setup);
+    }
+}
+
+// Slices of one value of c04 and one of c11 above 64, where the sets take
+// two words: to their end, with thousands of solutions and several in one
+// loop of level 0, or with reduction, whose solutions narrow the limits; the
+// larger ones end at a pump of the event loop.
+TEST_P(FastSearch, SlicesAboveSixtyFourAgree) {
+    struct Case {
+        std::int32_t upperBound;
+        bool reduce;
+        std::int32_t c04;
+        std::int32_t c11;
+        int pumpsAllowed;  // -1: the whole slice
+    };
+    const Case cases[] = {
+        {65, false, 16, 10, 3000}, {65, true, 16, 20, -1}, {66, false, 30, 50, -1},
+        {72, false, 8, 20, 2000},  {80, true, 20, 10, -1}, {80, false, 0, 5, 2000},
+        {96, false, 12, 3, 2000},  {96, true, 12, 3, -1},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup{c.upperBound, c.reduce, std::nullopt, c.pumpsAllowed};
+        setup.slice = {
+            .hasFirst = true, .first = c.c04, .last = c.c04, .c11Loop = C04Slice::C11Loop::one, .c11 = c.c11};
+        EXPECT_GE(CountOf(ExpectSameRun(setup), "report"), 1u) << Name(setup);
     }
 }
 
