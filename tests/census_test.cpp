@@ -91,27 +91,32 @@ TEST(SolutionSpaceMaps, FormAGroupThatHoldsTheLineTransformations) {
     EXPECT_EQ(Census::AllTransformations(), 3072);
 }
 
+// The solutions a run meets, in order.
+struct Collector : SearchHooks {
+    explicit Collector(const SearchState& s) : state(s) {}
+    bool ReduceUpperBound() override { return false; }
+    bool ReportSolution() override {
+        solutions.push_back(state.cells);
+        return true;
+    }
+    const SearchState& state;
+    std::vector<CubeCells> solutions;
+};
+
+std::vector<CubeCells> SolutionsOf(std::int32_t upperBound, bool (*run)(SearchState&, SearchHooks&)) {
+    SearchState state;
+    PrepareSearchState(state, upperBound, nullptr);
+    Collector hooks(state);
+    EXPECT_TRUE(run(state, hooks));
+    return hooks.solutions;
+}
+
 // Every solution of the complete run with U = 58, the smallest bound with
 // cubes, found once for the whole suite.
 class CompleteRun58 : public ::testing::Test {
 protected:
-    struct Collect : SearchHooks {
-        explicit Collect(const SearchState& s) : state(s) {}
-        bool ReduceUpperBound() override { return false; }
-        bool ReportSolution() override {
-            solutions.push_back(state.cells);
-            return true;
-        }
-        const SearchState& state;
-        std::vector<CubeCells> solutions;
-    };
-
     static void SetUpTestSuite() {
-        SearchState state;
-        PrepareSearchState(state, 58, nullptr);
-        Collect hooks(state);
-        ASSERT_TRUE(RunFastSearch(state, hooks));
-        solutions_ = new std::vector<CubeCells>(std::move(hooks.solutions));
+        solutions_ = new std::vector<CubeCells>(SolutionsOf(58, RunFastSearch));
     }
     static void TearDownTestSuite() { delete solutions_; }
 
@@ -217,26 +222,6 @@ TEST_F(CompleteRun58, PartsAddUpToTheWholeWhateverTheSplit) {
             for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i].cells, y[i].cells);
         }
     }
-}
-
-// The solutions a run meets, in order.
-struct Collector : SearchHooks {
-    explicit Collector(const SearchState& s) : state(s) {}
-    bool ReduceUpperBound() override { return false; }
-    bool ReportSolution() override {
-        solutions.push_back(state.cells);
-        return true;
-    }
-    const SearchState& state;
-    std::vector<CubeCells> solutions;
-};
-
-std::vector<CubeCells> SolutionsOf(std::int32_t upperBound, bool (*run)(SearchState&, SearchHooks&)) {
-    SearchState state;
-    PrepareSearchState(state, upperBound, nullptr);
-    Collector hooks(state);
-    EXPECT_TRUE(run(state, hooks));
-    return hooks.solutions;
 }
 
 // The census of the run that looks only for leaders against the census of
