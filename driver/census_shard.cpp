@@ -79,8 +79,8 @@ std::string ReadSummary(const json& line, CensusShard& s) {
     std::int64_t whole = 0;
     if (!Whole(*m, "upperBound", 1, kMaxUpperBound, whole) || whole != s.upperBound)
         return "the summary's upper bound is not the census shard's";
-    if (!Whole(*m, "solutions", 0, INT32_MAX, whole)) return "the summary's \"solutions\" is not a count";
-    s.solutions = static_cast<std::int32_t>(whole);
+    if (!Whole(*m, "solutions", 0, INT64_MAX, whole)) return "the summary's \"solutions\" is not a count";
+    s.solutions = whole;
     const auto smallest = m->find("smallestUpperBound");
     if (smallest != m->end() && smallest->is_null()) {
         s.smallestUpperBound.reset();

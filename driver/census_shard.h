@@ -28,8 +28,8 @@ struct CensusShard {
     std::uint64_t unitsEnd = 0;
     std::uint64_t units = 0;
     CensusRows rows;
-    // The summary.
-    std::int32_t solutions = 0;
+    // The summary; a census counts more solutions than a run numbers.
+    std::int64_t solutions = 0;
     std::optional<std::int32_t> smallestUpperBound;
     std::uint64_t marks = 0;
     std::uint64_t workingDisplays = 0;

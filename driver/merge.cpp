@@ -381,7 +381,7 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
     for (const auto& [k, runs] : byNumber) {
         const CensusShard& s = runs.front()->shard;
         for (const auto& [bound, row] : s.rows) census.AddRow(bound, row);
-        if (run.solutions > INT32_MAX - s.solutions) return "more solutions than one run can number";
+        if (run.solutions > INT64_MAX - s.solutions) return "more solutions than a census can count";
         run.solutions += s.solutions;
         if (s.smallestUpperBound)
             run.smallestUpperBound =

@@ -307,6 +307,37 @@ std::string Forged(const std::string& file, const std::string& name,
     return forged;
 }
 
+// A census counts more solutions than a run can number (6,719,951,616 up to
+// U = 80): shards whose summaries count more than 2^31 are read and merged.
+TEST(CensusShards, CountMoreSolutionsThanARunNumbers) {
+    const std::vector<std::string>& f = CensusShardFiles();
+    constexpr std::uint64_t kMore = 3'000'000'000;
+    std::string files;
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const std::string text = ReadText(f[i]);
+        CensusShardReading reading = ReadCensusShard(text);
+        ASSERT_TRUE(reading.shard) << reading.error;
+        CensusShard& shard = *reading.shard;
+        shard.rows[59].solutions += kMore;
+        const std::string old = "\"solutions\": " + std::to_string(shard.solutions) + ",";
+        shard.solutions += static_cast<std::int64_t>(kMore);
+        total += static_cast<std::uint64_t>(shard.solutions);
+        std::string summary = text.substr(text.find("{\"summary\""));
+        summary.replace(summary.find(old), old.size(),
+                        "\"solutions\": " + std::to_string(shard.solutions) + ",");
+        const std::string forged = TempFile("many" + std::to_string(i) + ".json");
+        std::ofstream(forged, std::ios::binary)
+            << CensusShardHeader(shard) << "{\"census\": " << CensusObject(shard.rows, 59) << "}\n"
+            << summary;
+        files += " " + forged;
+    }
+    const Outcome merged = RunDriver("--merge" + files);
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(Field(Summary(merged.out), "solutions"), std::to_string(total));
+    EXPECT_EQ(CensusNumber(CensusLine(merged.out), 0, "solutions"), total);
+}
+
 // Two runs of one shard are accepted only when they agree, and the merge
 // says which shards were run twice; a set that is not one run's shards,
 // each complete, is refused.
