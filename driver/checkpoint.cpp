@@ -182,7 +182,7 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
     const bool read = top.Count("units", c.units) && top.Count("unitsDone", c.unitsDone) &&
                       top.Integer("freshStart", c.freshStart, 0, 1) &&
                       top.Count("outputBytes", c.outputBytes) &&
-                      top.Integer("solutions", c.solutions, 0, INT32_MAX) &&
+                      top.Integer("solutions", c.solutions, 0, INT64_MAX) &&
                       top.OptionalInteger("smallestUpperBound", c.smallestUpperBound, 32, c.upperBound) &&
                       top.Count("marks", c.marks) && top.Count("workingDisplays", c.workingDisplays) &&
                       top.Seconds("seconds", c.seconds) && top.Count("classesBytes", c.classesBytes);

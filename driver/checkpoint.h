@@ -28,7 +28,7 @@ struct Checkpoint {
     std::uint64_t units = 0;
     std::int32_t freshStart = 1;  // for the next unit
     std::uint64_t outputBytes = 0;
-    std::int32_t solutions = 0;
+    std::int64_t solutions = 0;
     std::optional<std::int32_t> smallestUpperBound;
     std::uint64_t marks = 0;
     std::uint64_t workingDisplays = 0;

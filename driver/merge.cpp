@@ -256,7 +256,7 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
                 const std::int32_t bound = UpperBoundOf(s.cells);
                 run.smallestUpperBound = std::min(run.smallestUpperBound.value_or(bound), bound);
                 put(SolutionJson(
-                    {static_cast<std::int32_t>(++run.solutions), *run.smallestUpperBound, s.cells}));
+                    {++run.solutions, *run.smallestUpperBound, s.cells}));
                 if (census != nullptr) census->Add(s.cells);
             }
             return problem;

@@ -17,7 +17,7 @@ std::string SolutionJson(const SolutionView& solution) {
     char buffer[64 * 13 + 96];
     char* at = buffer;
     auto put = [&](std::string_view text) { at = std::copy(text.begin(), text.end(), at); };
-    auto number = [&](std::int32_t v) { at = std::to_chars(at, buffer + sizeof buffer, v).ptr; };
+    auto number = [&](std::int64_t v) { at = std::to_chars(at, buffer + sizeof buffer, v).ptr; };
     put("{\"solution\": ");
     number(solution.number);
     put(", \"smallestUpperBound\": ");

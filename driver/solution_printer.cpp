@@ -44,7 +44,7 @@ public:
         return true;
     }
 
-    std::int32_t count = 0;  // the last one failed its check when `fault` is set
+    std::int64_t count = 0;  // the last one failed its check when `fault` is set
     std::optional<std::int32_t> smallest;
     std::string fault;
 

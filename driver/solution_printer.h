@@ -41,12 +41,12 @@ public:
     bool Combine(UnitSink& sink) override;
 
     // Where a resumed run's output stood.
-    void Restore(std::int32_t count, std::optional<std::int32_t> smallest) {
+    void Restore(std::int64_t count, std::optional<std::int32_t> smallest) {
         count_ = count;
         smallest_ = smallest;
     }
 
-    std::int32_t Count() const { return count_; }
+    std::int64_t Count() const { return count_; }
     std::optional<std::int32_t> Smallest() const { return smallest_; }
     const std::string& FailedCheck() const { return failedCheck_; }
     bool ReachedMaximum() const { return options_.maxSolutions && count_ >= *options_.maxSolutions; }
@@ -54,7 +54,7 @@ public:
 private:
     // Take without the census: checks, numbers and prints.
     bool Print(const CubeCells& cells, std::int32_t reportedBound);
-    void Fail(std::int32_t number, const std::string& fault) {
+    void Fail(std::int64_t number, const std::string& fault) {
         failedCheck_ = "solution " + std::to_string(number) + " fails its check: " + fault;
     }
 
@@ -62,7 +62,7 @@ private:
     Census* census_ = nullptr;
     RunOutput* classesLog_ = nullptr;
     RunOutput& output_;
-    std::int32_t count_ = 0;
+    std::int64_t count_ = 0;
     std::optional<std::int32_t> smallest_;
     std::string failedCheck_;
 };

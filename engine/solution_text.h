@@ -11,7 +11,7 @@
 namespace zanthe {
 
 struct SolutionView {
-    std::int32_t number;              // 1 for the first solution of the run
+    std::int64_t number;              // 1 for the first solution of the run
     std::int32_t smallestUpperBound;  // smallest upper bound reached so far
     const CubeCells& cells;           // stored cells; repeated cells are filled in here
 };
