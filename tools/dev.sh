@@ -16,6 +16,14 @@ install_missing() {
         local sudo=""
         [ "$(id -u)" -eq 0 ] || sudo=sudo
         $sudo apt-get update -qq
+        # munge makes its key as the user munge, which fails where that user
+        # cannot run a shell (a build chroot whose root only root may enter);
+        # a key made beforehand, as its own mungekey makes one, is kept.
+        if [[ " ${missing[*]} " == *" munge "* && ! -e /etc/munge/munge.key ]]; then
+            $sudo mkdir -p /etc/munge
+            head -c 128 /dev/urandom | $sudo tee /etc/munge/munge.key >/dev/null
+            $sudo chmod 0400 /etc/munge/munge.key
+        fi
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
     fi
 }
