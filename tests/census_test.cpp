@@ -229,12 +229,21 @@ TEST_F(CompleteRun58, PartsAddUpToTheWholeWhateverTheSplit) {
 // class by its canonical cube, the cubes as the sum of the line classes'
 // orbits, and the classes as the line classes put together by the canonical
 // cube under every map. The leaders come in the same order from both runs.
-class LeaderSearch : public ::testing::TestWithParam<std::int32_t> {};
+// Both variants of the fast enumeration run for leaders.
+class LeaderSearch : public ::testing::TestWithParam<std::tuple<std::int32_t, FastVariant>> {};
 
 TEST_P(LeaderSearch, GivesTheCensusOfTheWholeEnumeration) {
-    const std::int32_t u = GetParam();
+    const auto [u, variant] = GetParam();
+    if (!FastVariantRuns(variant)) GTEST_SKIP() << "this processor lacks the AVX-512 lanes";
     const std::vector<CubeCells> all = SolutionsOf(u, RunFastSearch);
-    const std::vector<CubeCells> met = SolutionsOf(u, RunLeaderSearch);
+    std::vector<CubeCells> met;
+    {
+        SearchState state;
+        PrepareSearchState(state, u, nullptr);
+        Collector hooks(state);
+        EXPECT_TRUE(RunLeaderSearchWith(state, hooks, variant));
+        met = std::move(hooks.solutions);
+    }
     EXPECT_LT(met.size() * 20, all.size()) << "the run for leaders skips too little";
 
     struct Expected {
@@ -273,8 +282,13 @@ TEST_P(LeaderSearch, GivesTheCensusOfTheWholeEnumeration) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(UpperBounds, LeaderSearch, ::testing::Values(58, 59, 60),
-                         [](const auto& info) { return std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(UpperBounds, LeaderSearch,
+                         ::testing::Combine(::testing::Values(58, 59, 60),
+                                            ::testing::Values(FastVariant::kWords, FastVariant::kLanes)),
+                         [](const auto& info) {
+                             return std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == FastVariant::kWords ? "Words" : "Lanes");
+                         });
 
 }  // namespace
 }  // namespace zanthe
