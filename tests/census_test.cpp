@@ -258,9 +258,11 @@ TEST_P(LeaderSearch, GivesTheCensusOfTheWholeEnumeration) {
         Expected& e = expected[bound];
         ++e.solutions;
         const CubeClass line = ClassOf(cube, bound);
-        if (e.lineClasses.insert(line.cells.value).second)
+        // The cubes of a line class lie in one class.
+        if (e.lineClasses.insert(line.cells.value).second) {
             e.cubes += static_cast<std::uint64_t>(Census::Transformations() / line.stabiliser);
-        e.classes.insert(ClassUnderAllMaps(cube, bound).cells.value);
+            e.classes.insert(ClassUnderAllMaps(cube, bound).cells.value);
+        }
         if (LeadsItsClass(cube)) leadersOfAll.push_back(s);
     }
     std::vector<CubeCells> leadersMet;
