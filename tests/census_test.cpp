@@ -228,24 +228,13 @@ TEST_F(CompleteRun58, PartsAddUpToTheWholeWhateverTheSplit) {
 // the whole enumeration worked out the plain way: every solution's line
 // class by its canonical cube, the cubes as the sum of the line classes'
 // orbits, and the classes as the line classes put together by the canonical
-// cube under every map. The leaders come in the same order from both runs.
-// Both variants of the fast enumeration run for leaders.
-class LeaderSearch : public ::testing::TestWithParam<std::tuple<std::int32_t, FastVariant>> {};
+// cube under every map. The leaders come in the same order from both runs,
+// on both variants of the fast enumeration.
+class LeaderSearch : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(LeaderSearch, GivesTheCensusOfTheWholeEnumeration) {
-    const auto [u, variant] = GetParam();
-    if (!FastVariantRuns(variant)) GTEST_SKIP() << "this processor lacks the AVX-512 lanes";
+    const std::int32_t u = GetParam();
     const std::vector<CubeCells> all = SolutionsOf(u, RunFastSearch);
-    std::vector<CubeCells> met;
-    {
-        SearchState state;
-        PrepareSearchState(state, u, nullptr);
-        Collector hooks(state);
-        EXPECT_TRUE(RunLeaderSearchWith(state, hooks, variant));
-        met = std::move(hooks.solutions);
-    }
-    EXPECT_LT(met.size() * 20, all.size()) << "the run for leaders skips too little";
-
     struct Expected {
         std::uint64_t solutions = 0, cubes = 0;
         std::set<std::array<std::int32_t, kCellCount + 1>> lineClasses, classes;
@@ -265,32 +254,39 @@ TEST_P(LeaderSearch, GivesTheCensusOfTheWholeEnumeration) {
         }
         if (LeadsItsClass(cube)) leadersOfAll.push_back(s);
     }
-    std::vector<CubeCells> leadersMet;
-    Census census;
-    for (const CubeCells& s : met) {
-        census.Add(s);
-        if (LeadsItsClass(FilledCube(s))) leadersMet.push_back(s);
-    }
-    EXPECT_TRUE(leadersMet == leadersOfAll);
 
-    ASSERT_EQ(census.Rows().size(), expected.size());
-    for (const auto& [bound, row] : census.Rows()) {
-        const Expected& e = expected[bound];
-        EXPECT_EQ(row.solutions, e.solutions) << bound;
-        EXPECT_EQ(row.cubes, e.cubes) << bound;
-        EXPECT_EQ(row.classes, e.lineClasses.size()) << bound;
-        EXPECT_EQ(row.allClasses, e.classes.size()) << bound;
-        EXPECT_EQ(row.symmetricClasses + row.allSymmetricClasses, 0u);
+    for (const FastVariant variant : {FastVariant::kWords, FastVariant::kLanes}) {
+        if (!FastVariantRuns(variant)) continue;
+        SCOPED_TRACE(variant == FastVariant::kWords ? "words" : "lanes");
+        SearchState state;
+        PrepareSearchState(state, u, nullptr);
+        Collector hooks(state);
+        EXPECT_TRUE(RunLeaderSearchWith(state, hooks, variant));
+        const std::vector<CubeCells>& met = hooks.solutions;
+        EXPECT_LT(met.size() * 20, all.size()) << "the run for leaders skips too little";
+
+        std::vector<CubeCells> leadersMet;
+        Census census;
+        for (const CubeCells& s : met) {
+            census.Add(s);
+            if (LeadsItsClass(FilledCube(s))) leadersMet.push_back(s);
+        }
+        EXPECT_TRUE(leadersMet == leadersOfAll);
+
+        ASSERT_EQ(census.Rows().size(), expected.size());
+        for (const auto& [bound, row] : census.Rows()) {
+            const Expected& e = expected[bound];
+            EXPECT_EQ(row.solutions, e.solutions) << bound;
+            EXPECT_EQ(row.cubes, e.cubes) << bound;
+            EXPECT_EQ(row.classes, e.lineClasses.size()) << bound;
+            EXPECT_EQ(row.allClasses, e.classes.size()) << bound;
+            EXPECT_EQ(row.symmetricClasses + row.allSymmetricClasses, 0u);
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(UpperBounds, LeaderSearch,
-                         ::testing::Combine(::testing::Values(58, 59, 60),
-                                            ::testing::Values(FastVariant::kWords, FastVariant::kLanes)),
-                         [](const auto& info) {
-                             return std::to_string(std::get<0>(info.param)) +
-                                    (std::get<1>(info.param) == FastVariant::kWords ? "Words" : "Lanes");
-                         });
+INSTANTIATE_TEST_SUITE_P(UpperBounds, LeaderSearch, ::testing::Values(58, 59, 60),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace
 }  // namespace zanthe
