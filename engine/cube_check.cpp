@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
+#include <utility>
 
 namespace zanthe {
 
@@ -10,17 +12,55 @@ namespace {
 
 std::string CellName(int k) { return (k < 10 ? "c0" : "c") + std::to_string(k); }
 
+// The lines with each repeated cell read from the stored cell it repeats.
+constexpr std::array<Line, 76> kLines = AllLines();
+constexpr std::array<Line, 76> kStoredLines = [] {
+    std::array<Line, 76> lines = kLines;
+    for (Line& line : lines)
+        for (int& k : line) k = DisplayedCell(k);
+    return lines;
+}();
+
+// Non-zero when a line does not sum to 130: each line's cells are
+// constants, so the sums need no table at run time.
+template <std::size_t... I>
+std::uint64_t WrongLineSums(const CubeCells& cells, std::index_sequence<I...>) {
+    return (std::uint64_t{0} | ... |
+            static_cast<std::uint64_t>(std::int64_t{cells[kStoredLines[I][0]]} + cells[kStoredLines[I][1]] +
+                                       cells[kStoredLines[I][2]] + cells[kStoredLines[I][3]] - kLineSum));
+}
+
+// Whether the cube passes every check of FindCubeFault, in one pass without
+// a branch per line or cell: nearly every cube checked is sound, and the
+// search for the first fault's name runs only for one that is not. The
+// repeats are told by a word with a bit for each smaller value of a pair,
+// which holds them all when the lower limit is at least -32 (bounds up to
+// 96); otherwise the full check decides.
+template <std::size_t... I>
+bool PassesEveryCheck(const CubeCells& cells, std::int32_t lowBound, std::int32_t highBound,
+                      std::index_sequence<I...> pairs) {
+    if (lowBound < -32) return false;
+    const std::array<std::int64_t, pairs.size()> first{cells[kComplementPairs[I][0]]...};
+    const std::array<std::int64_t, pairs.size()> second{cells[kComplementPairs[I][1]]...};
+    const auto span =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(std::int64_t{highBound} - lowBound - 1, 0));
+    std::uint64_t wrong = WrongLineSums(cells, std::make_index_sequence<kStoredLines.size()>{});
+    std::uint64_t smallerValues = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const std::int64_t a = first[i], b = second[i];
+        wrong |= static_cast<std::uint64_t>(a + b - kComplementSum);
+        wrong |= std::uint64_t{static_cast<std::uint64_t>(a - lowBound - 1) >= span};
+        wrong |= std::uint64_t{static_cast<std::uint64_t>(b - lowBound - 1) >= span};
+        smallerValues |= std::uint64_t{1} << ((32 - std::min(a, b)) & 63);
+    }
+    return wrong == 0 && std::popcount(smallerValues) == static_cast<int>(pairs.size());
+}
+
 }  // namespace
 
 std::string FindCubeFault(const CubeCells& cells, std::int32_t lowBound, std::int32_t highBound) {
-    // The lines read each repeated cell from the stored cell it repeats.
-    static const std::array<Line, 76> kLines = AllLines();
-    static const std::array<Line, 76> kStoredLines = [] {
-        std::array<Line, 76> lines = kLines;
-        for (Line& line : lines)
-            for (int& k : line) k = DisplayedCell(k);
-        return lines;
-    }();
+    if (PassesEveryCheck(cells, lowBound, highBound, std::make_index_sequence<kComplementPairs.size()>{}))
+        return {};
     for (std::size_t i = 0; i < kStoredLines.size(); ++i) {
         std::int64_t sum = 0;
         for (int k : kStoredLines[i]) sum += cells[k];

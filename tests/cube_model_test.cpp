@@ -102,24 +102,28 @@ TEST(CubeModel, CheckNamesTheFault) {
     EXPECT_NE(FindCubeFault(kCube58, 7, 59).find("outside"), std::string::npos);
 }
 
-// Cubes that the formulas make from random free cells hold every line and
-// pair, so the check's verdict rests on the repeats among the 52 stored
-// values: it must agree with a plain count of distinct values, both near the
-// classic range (a word of bits finds repeats there) and far from it (all
-// pairs are compared).
+// Cubes that the formulas make from free cells hold every line and pair, so
+// the check's verdict rests on the repeats among the 52 stored values: it
+// must agree with a plain count of distinct values, under the cube's own
+// bound, both near the classic range (the free cells of a known solution
+// moved a little: bounds up to 96, where one pass over a word of bits
+// decides) and far from it (random free cells: all pairs are compared); and
+// the cube is refused when a value lies on the limits.
 TEST(CubeModel, CheckFindsRepeatedStoredValuesNearAndFarFromTheClassicRange) {
     std::mt19937 random(11);
     struct Spread {
+        bool nearTheSolution;  // free cells of kCube58 plus low ... high, else low ... high
         int low, high;
-        int repeats = 0, distinct = 0;
-    } spreads[] = {{20, 45}, {-300, 300}, {-40000, 40000}};
+        int repeats = 0, distinct = 0, withinNinetySix = 0;
+    } spreads[] = {{true, -2, 2}, {true, -8, 8}, {false, -300, 300}, {false, -40000, 40000}};
     for (Spread& spread : spreads) {
         std::uniform_int_distribution<int> value(spread.low, spread.high);
         for (int trial = 0; trial < 3000; ++trial) {
             CubeCells cells;
             std::array<std::int32_t, kLevelCount> free{};
             for (int level = 0; level < kLevelCount; ++level)
-                cells[kLoopCell[level]] = free[level] = value(random);
+                cells[kLoopCell[level]] = free[level] =
+                    (spread.nearTheSolution ? kCube58[kLoopCell[level]] : 0) + value(random);
             for (const CellFormula& f : kFormulas) {
                 cells[f.cell] = f.constant;
                 for (int level = 0; level < kLevelCount; ++level)
@@ -130,15 +134,24 @@ TEST(CubeModel, CheckFindsRepeatedStoredValuesNearAndFarFromTheClassicRange) {
                 if (IsStoredCell(k)) stored.insert(cells[k]);
             const bool repeated = stored.size() < kStoredCellCount;
             (repeated ? spread.repeats : spread.distinct) += 1;
-            EXPECT_EQ(FindCubeFault(cells, -2'000'000, 2'000'000),
+            const std::int32_t bound = UpperBoundOf(cells);
+            spread.withinNinetySix += bound <= 96;
+            EXPECT_EQ(FindCubeFault(cells, 64 - bound, bound + 1),
                       repeated ? "two stored cells hold the same value" : "")
                 << "free cells from " << spread.low << " to " << spread.high;
+            EXPECT_NE(FindCubeFault(cells, 65 - bound, bound), "") << "a value lies on the limits";
         }
     }
-    EXPECT_GT(spreads[0].repeats, 100);
-    EXPECT_GT(spreads[1].repeats, 100);
-    EXPECT_GT(spreads[1].distinct, 100);
+    // Distinct values are rare near the solution; the runs' own solutions
+    // pass the same check in the census and driver tests.
+    for (const Spread& spread : {spreads[0], spreads[1]}) {
+        EXPECT_GT(spread.repeats, 1000);
+        EXPECT_GT(spread.withinNinetySix, 2500);
+    }
+    EXPECT_GT(spreads[2].repeats, 100);
     EXPECT_GT(spreads[2].distinct, 100);
+    EXPECT_GT(spreads[3].distinct, 100);
+    EXPECT_EQ(spreads[2].withinNinetySix + spreads[3].withinNinetySix, 0);
 }
 
 TEST(CubeModel, WrittenCubeNeedsItsRepeatedCellsToRepeat) {
