@@ -856,6 +856,10 @@ private:
                 RunFastLevelZero(PartsWithTerm<0>{childBase, v}, freeValues & ~taken);
             Working(Level);
             if (solutionSteps_ != steps) {
+                // The lanes' kept test holds while the limits do.
+                if constexpr (Level == 1) {
+                    if (inRange_ != seg.inRange || unwindLevel_ > Level) laneTest_.remaining = 0;
+                }
                 if (Unwinding<Level>()) return;
                 loopValues &= V::AfterInLoopOrder(v);
                 if (inRange_ == seg.inRange) {
@@ -907,10 +911,13 @@ private:
     // The next eight survivors of level 1 (or fewer: the other lanes hold
     // no free value) run level 0 in lanes. When one of them completes a
     // cube, only the loops before it count, and false says that the next
-    // survivor's loop, which completes one, must run by itself.
+    // survivor's loop, which completes one, must run by itself; the test of
+    // the lanes after it is kept (LaneTest), and the next call takes them
+    // from there.
     [[ZANTHE_LANES, gnu::noinline]] bool LevelZeroInLanes(const Parts<1>& parts, const Parts<0>& childBase,
                                                           Set& survivors, Set freeValues) {
         Working(0);
+        if (laneTest_.remaining != 0) return TakeTestedLanes(survivors);
         std::int64_t v[kLanes];
         Set order = V::InLoopOrder(survivors);
         for (std::int64_t& value : v) {
@@ -924,24 +931,60 @@ private:
         const LaneSet values = L::Keep(used, L::Without(L::All(freeValues & inRange_), taken));
         const LaneAllowed allowed{values, L::Even(values), L::Odd(values)};
         Lanes marks = L::Count(values);
-        const auto done = static_cast<__mmask8>(
-            used & EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks));
-        Working(1);
-        const int doneCount = std::popcount(static_cast<unsigned>(done));
-        CountLoops(0, static_cast<std::uint64_t>(doneCount),
-                   Profiled ? static_cast<std::uint64_t>(
-                                  _mm512_reduce_add_epi64(_mm512_maskz_mov_epi64(done, L::Count(values))))
-                            : 0);
-        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) + _mm512_maskz_mov_epi64(done, marks));
-        s_.cells[kLoopCell[0]] = kLastLoopValue;
-        if (done != used) {
-            for (int lane = 0; lane < doneCount; ++lane)
-                survivors &= ~V::Bit(static_cast<std::int32_t>(v[lane]));
-            CatchUp();
-            return false;
+        if (EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks)) {
+            std::copy(std::begin(v), std::end(v), std::begin(laneTest_.v));
+            laneTest_.rest = rest;
+            laneTest_.remaining = used;
+            return TakeTestedLanes(survivors);
         }
+        Working(1);
+        CountLoops(0, static_cast<std::uint64_t>(std::popcount(static_cast<unsigned>(used))),
+                   Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(L::Count(values))) : 0);
+        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) + marks);
+        s_.cells[kLoopCell[0]] = kLastLoopValue;
         survivors = rest;
         return true;
+    }
+
+    // The lanes of the kept test not yet taken, up to the first that
+    // completes a cube: their marks count and their cells are pending, as
+    // for lanes whose loops all end; that lane's loop is then the one that
+    // runs by itself, and false says so.
+    [[ZANTHE_LANES, gnu::noinline]] bool TakeTestedLanes(Set& survivors) {
+        LaneTest& test = laneTest_;
+        const unsigned complete = test.complete & test.remaining;
+        const unsigned done = test.remaining & ((complete & (0 - complete)) - 1);
+        int j = 0;
+        for (; j < kCount<0>; ++j) {
+            const LaneSet placedBy = L::Keep(static_cast<__mmask8>(done), L::Load(test.placedBy[j]));
+            if (L::NotEmpty(placedBy) == 0) break;
+            L::Store(pendingLanes_.placedBy[j], placedBy);
+            _mm512_store_si512(pendingLanes_.part[j], _mm512_load_si512(test.part[j]));
+        }
+        pendingLanes_.depth = std::max(pendingLanes_.depth, j);
+        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) +
+                                           _mm512_maskz_mov_epi64(static_cast<__mmask8>(done),
+                                                                  _mm512_load_si512(test.marks)));
+        CountLoops(0, static_cast<std::uint64_t>(std::popcount(done)),
+                   Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_maskz_mov_epi64(
+                                  static_cast<__mmask8>(done), L::Count(L::Load(test.values)))))
+                            : 0);
+        Working(1);
+        s_.cells[kLoopCell[0]] = kLastLoopValue;
+        if (complete == 0) {
+            test.remaining = 0;
+            survivors = test.rest;
+            return true;
+        }
+        const int lane = std::countr_zero(complete);
+        laneLoop_.reached[0] = test.values.Lane(lane);
+        for (int k = 0; k < kCount<0>; ++k) laneLoop_.reached[k + 1] = test.placedBy[k].Lane(lane);
+        laneLoop_.ready = true;
+        for (int d = 0; d < lane; ++d)
+            if ((done >> d & 1) != 0) survivors &= ~V::Bit(static_cast<std::int32_t>(test.v[d]));
+        test.remaining &= ~((2u << lane) - 1);
+        CatchUp();
+        return false;
     }
 
     // TakenBy<1> in lanes.
@@ -1057,20 +1100,15 @@ private:
         Lanes part;
     };
 
-    // EvaluateFrom in lanes; returns the lanes whose loops are done: all,
-    // or when a lane places every cell, the lanes before it. The dependents
-    // that these lanes reach become pending once all dependents are
-    // tested.
+    // EvaluateFrom in lanes. False when every loop ends before placing
+    // every cell: the dependents that the lanes reach are then pending.
+    // True when a lane places every cell: the whole test is then kept.
     template <int J, class... Placed>
-    [[ZANTHE_LANES]] ZANTHE_INLINE __mmask8 EvaluateLanesFrom(const LaneParts& parts,
-                                                              const LaneAllowed& allowed, LaneSet reached,
-                                                              Lanes& marks, Placed... earlier) {
+    [[ZANTHE_LANES]] ZANTHE_INLINE bool EvaluateLanesFrom(const LaneParts& parts, const LaneAllowed& allowed,
+                                                          LaneSet reached, Lanes& marks, Placed... earlier) {
         if constexpr (J == kCount<0>) {
-            const unsigned complete = L::NotEmpty(reached);
-            const auto before = static_cast<__mmask8>((complete & (0 - complete)) - 1);
-            if (before != 0) PendLanes(before, earlier...);
-            KeepCompleteLoop(std::popcount(static_cast<unsigned>(before)), allowed.values, earlier...);
-            return before;
+            KeepLaneTest(L::NotEmpty(reached), allowed.values, marks, earlier...);
+            return true;
         } else {
             const Lanes part = parts.template At<J>();
             if constexpr (kPartners<0>[J] == kOpensPair)
@@ -1082,7 +1120,7 @@ private:
             if (L::NotEmpty(reached) == 0) {
                 Pend(std::make_index_sequence<sizeof...(Placed)>{}, earlier...);
                 pendingLanes_.depth = std::max(pendingLanes_.depth, J);
-                return 0xFF;
+                return false;
             }
             marks += L::Count(reached);
             return EvaluateLanesFrom<J + 1>(parts, allowed, reached, marks, earlier...,
@@ -1098,33 +1136,17 @@ private:
          ...);
     }
 
-    // The same for the lanes in `lanes` only, up to the first dependent
-    // that none of them reaches.
+    // A test of the lanes in which some lane completes a cube, kept whole.
     template <class... Placed>
-    [[ZANTHE_LANES, gnu::noinline]] void PendLanes(__mmask8 lanes, Placed... placed) {
-        const LanePlaced all[] = {placed...};
+    [[ZANTHE_LANES, gnu::noinline]] void KeepLaneTest(unsigned complete, LaneSet values, Lanes marks,
+                                                      Placed... placed) {
+        LaneTest& test = laneTest_;
+        test.complete = complete;
+        L::Store(test.values, values);
+        _mm512_store_si512(test.marks, marks);
         int j = 0;
-        for (; j < static_cast<int>(sizeof...(Placed)); ++j) {
-            const LaneSet placedBy = L::Keep(lanes, all[j].placedBy);
-            if (L::NotEmpty(placedBy) == 0) break;
-            L::Store(pendingLanes_.placedBy[j], placedBy);
-            _mm512_store_si512(pendingLanes_.part[j], all[j].part);
-        }
-        pendingLanes_.depth = std::max(pendingLanes_.depth, j);
-    }
-
-    // The test of the loop in `lane`, which completes a cube, for
-    // RunFastLevelZero: the loop values and the candidates that place each
-    // dependent.
-    template <class... Placed>
-    [[ZANTHE_LANES, gnu::noinline]] void KeepCompleteLoop(int lane, LaneSet values, Placed... placed) {
-        typename L::Stored stored;
-        int j = 0;
-        for (const LaneSet& set : {values, placed.placedBy...}) {
-            L::Store(stored, set);
-            laneLoop_.reached[j++] = stored.Lane(lane);
-        }
-        laneLoop_.ready = true;
+        ((L::Store(test.placedBy[j], placed.placedBy), _mm512_store_si512(test.part[j], placed.part), ++j),
+         ...);
     }
 
     // Level 0: counted and left at once unless one candidate completes a
@@ -1267,6 +1289,20 @@ private:
     std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>, PendingCells<Set, 3>>
         pending_{};
     PendingLanes<L> pendingLanes_;
+    // A test of eight loops of level 0 in lanes in which a loop completes a
+    // cube: the lanes after that loop are taken from here once it has run,
+    // while the limits stay as they were (a solution step without
+    // reduction leaves them).
+    struct LaneTest {
+        typename L::Stored placedBy[kCount<0>];  // candidates that place each dependent
+        alignas(64) std::int64_t part[kCount<0>][kLanes];
+        typename L::Stored values;               // the loop values tested
+        alignas(64) std::int64_t marks[kLanes];  // the marks of each lane's loop
+        unsigned complete = 0;                   // the lanes whose loops complete a cube
+        unsigned remaining = 0;                  // the lanes not yet taken; none: no test is kept
+        std::int64_t v[kLanes];                  // the candidates of level 1 in the lanes
+        Set rest;                                // the survivors of level 1 after them
+    } laneTest_;
     struct {
         bool ready = false;                             // the next loop of level 0 by itself is this one
         LoopTest reached;                               // as TestOf gives it
@@ -1352,8 +1388,9 @@ bool RunProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant, Le
     if (!FastSearchFits(state)) return RunSearch(state, hooks);
     const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
     const bool exhausted =
-        FitsOneWord(state) ? FastEnumerator<NarrowSets, true, LeadersOnly>(state, hooks, lanes, &profile).Run()
-                           : FastEnumerator<WideSets, true, LeadersOnly>(state, hooks, lanes, &profile).Run();
+        FitsOneWord(state)
+            ? FastEnumerator<NarrowSets, true, LeadersOnly>(state, hooks, lanes, &profile).Run()
+            : FastEnumerator<WideSets, true, LeadersOnly>(state, hooks, lanes, &profile).Run();
     profile.level.store(kLevelCount, std::memory_order_relaxed);
     return exhausted;
 }
