@@ -949,7 +949,8 @@ private:
     // The lanes of the kept test not yet taken, up to the first that
     // completes a cube: their marks count and their cells are pending, as
     // for lanes whose loops all end; that lane's loop is then the one that
-    // runs by itself, and false says so.
+    // runs by itself, and false says so; it writes the pending cells
+    // before its solution step.
     [[ZANTHE_LANES, gnu::noinline]] bool TakeTestedLanes(Set& survivors) {
         LaneTest& test = laneTest_;
         const unsigned complete = test.complete & test.remaining;
@@ -979,11 +980,11 @@ private:
         const int lane = std::countr_zero(complete);
         laneLoop_.reached[0] = test.values.Lane(lane);
         for (int k = 0; k < kCount<0>; ++k) laneLoop_.reached[k + 1] = test.placedBy[k].Lane(lane);
+        laneLoop_.marks = static_cast<std::uint64_t>(test.marks[lane]);
         laneLoop_.ready = true;
         for (int d = 0; d < lane; ++d)
             if ((done >> d & 1) != 0) survivors &= ~V::Bit(static_cast<std::int32_t>(test.v[d]));
         test.remaining &= ~((2u << lane) - 1);
-        CatchUp();
         return false;
     }
 
@@ -1136,10 +1137,11 @@ private:
          ...);
     }
 
-    // A test of the lanes in which some lane completes a cube, kept whole.
+    // A test of the lanes in which some lane completes a cube, kept whole;
+    // inline, so that the sets go from their registers straight there.
     template <class... Placed>
-    [[ZANTHE_LANES, gnu::noinline]] void KeepLaneTest(unsigned complete, LaneSet values, Lanes marks,
-                                                      Placed... placed) {
+    [[ZANTHE_LANES]] ZANTHE_INLINE void KeepLaneTest(unsigned complete, LaneSet values, Lanes marks,
+                                                     Placed... placed) {
         LaneTest& test = laneTest_;
         test.complete = complete;
         L::Store(test.values, values);
@@ -1156,7 +1158,7 @@ private:
         if (laneLoop_.ready) {
             laneLoop_.ready = false;
             CountLoops(0, 1, static_cast<std::uint64_t>(V::Count(laneLoop_.reached[0])));
-            RunCompleteCubes(parts, freeValues, laneLoop_.reached, inRange_);
+            RunCompleteCubes(parts, freeValues, laneLoop_.reached, laneLoop_.marks, inRange_);
             return;
         }
         Segment<0> seg;
@@ -1166,7 +1168,7 @@ private:
             marks_ += marks;
             return;
         }
-        RunCompleteCubes(parts, freeValues, TestOf(seg), seg.inRange);
+        RunCompleteCubes(parts, freeValues, TestOf(seg), marks, seg.inRange);
     }
 
     // [0]: the loop values tested; [j + 1]: candidates that place
@@ -1186,28 +1188,32 @@ private:
     // of them in loop order goes into the cells and the pool, with the
     // outer fast levels' current candidates, for its solution step, and
     // the marks count up to it. The candidates after the last one count as
-    // the test found them, or are tested afresh when a step narrowed the
-    // limits.
+    // the test found them (its marks, `loopMarks`, less those counted), or
+    // are tested afresh when a step narrowed the limits.
     [[gnu::noinline]] void RunCompleteCubes(const PartsWithTerm<0>& parts, Set freeValues, LoopTest reached,
-                                            Set loopValues) {
+                                            std::uint64_t loopMarks, Set loopValues) {
         PendingCells<Set, 0>& pending = PendingOf<0>();
         CatchUp();
         Settle<kFirstFastLevel>();
         const Parts<0> dependentParts = WithTerm<0, 1>(parts.base, parts.v);
         Set survivors = reached.back();
-        Set testedInRange = loopValues;  // the values within the limits when the loop was tested
-        Set counted = 0;                 // the candidates whose marks are counted
+        Set testedInRange = loopValues;       // the values within the limits when the loop was tested
+        Set counted = 0;                      // the candidates whose marks are counted
+        std::uint64_t uncounted = loopMarks;  // the marks of the test not yet counted
         for (;;) {
             const std::int32_t v = V::FirstInLoopOrder(survivors);
             const Set after = V::AfterInLoopOrder(v);
-            for (const Set r : reached) marks_ += static_cast<std::uint64_t>(V::Count(r & ~after & ~counted));
+            std::uint64_t upToV = 0;
+            for (const Set r : reached) upToV += static_cast<std::uint64_t>(V::Count(r & ~after & ~counted));
+            marks_ += upToV;
+            uncounted -= upToV;
             counted = ~after;
             const Parts<0> values = WithTerm<0, 0>(dependentParts, v);
-            PlaceCompleteCube(v, values, 0);
+            PlaceCompleteCube(v, values);
             ++solutionSteps_;
             SolutionStep();
             RefreshInRange();
-            PlaceCompleteCube(v, values, 1);
+            FreeCompleteCube(v, values);
             if (Unwinding<0>()) break;
             if (inRange_ != testedInRange) {
                 Segment<0> seg;
@@ -1220,12 +1226,13 @@ private:
                 survivors = seg.survivors;
                 testedInRange = inRange_;
                 counted = 0;
+                uncounted = marks;
                 continue;
             }
             survivors &= after;
             if (survivors == 0) {
                 // The rest of the loop, as Resume leaves a fast level's.
-                for (const Set r : reached) marks_ += static_cast<std::uint64_t>(V::Count(r & after));
+                marks_ += uncounted;
                 for (int j = 0; j < kCount<0>; ++j) {
                     pending.placedBy[j] = reached[j + 1] & after;
                     pending.part[j] = dependentParts[j];
@@ -1238,15 +1245,20 @@ private:
         Unsettle<kFirstFastLevel>();
     }
 
-    // The candidate v of level 0 and its dependents into the cells, and
-    // their pool entries set to `entry`.
-    void PlaceCompleteCube(std::int32_t v, const Parts<0>& values, std::int32_t entry) {
+    // The candidate v of level 0 and its dependents into the cells and out
+    // of the pool; and back into the pool after the solution step, their
+    // cells keeping the values.
+    void PlaceCompleteCube(std::int32_t v, const Parts<0>& values) {
         s_.cells[kLoopCell[0]] = v;
-        PoolEntry(v) = entry;
+        PoolEntry(v) = 0;
         for (std::size_t j = 0; j < values.size(); ++j) {
             s_.cells[kDependents<0>[j].cell] = values[j];
-            PoolEntry(values[j]) = entry;
+            PoolEntry(values[j]) = 0;
         }
+    }
+    void FreeCompleteCube(std::int32_t v, const Parts<0>& values) {
+        PoolEntry(v) = 1;
+        for (std::int32_t w : values) PoolEntry(w) = 1;
     }
 
     // Before a solution step: the counters, cells and pool as the
@@ -1306,6 +1318,7 @@ private:
     struct {
         bool ready = false;                             // the next loop of level 0 by itself is this one
         LoopTest reached;                               // as TestOf gives it
+        std::uint64_t marks = 0;                        // the marks of its test
     } laneLoop_;                                        // the loop the lanes left because it completes a cube
     alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
     const bool lanes_;                                  // level 0 runs in AVX-512 lanes
