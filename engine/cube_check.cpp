@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "engine/intrinsics.h"
+
 namespace zanthe {
 
 namespace {
@@ -56,10 +58,92 @@ bool PassesEveryCheck(const CubeCells& cells, std::int32_t lowBound, std::int32_
     return wrong == 0 && std::popcount(smallerValues) == static_cast<int>(pairs.size());
 }
 
+// ---------------------------------------------------------------------------
+// The same check in AVX-512 registers, sixteen cells to a register: the
+// 64 cells in four registers, and sixteen lines (or pairs) at a time, the
+// t-th cells of which are picked from them by permutes whose indices come
+// from the tables above. Lines and pairs are padded to whole registers with
+// copies of the first one.
+
+template <std::size_t Groups, std::size_t Cells, std::size_t N, std::size_t Width>
+constexpr auto LaneIndices(const std::array<std::array<int, Width>, N>& sets) {
+    // [group][t][lane]: cell index (0 for c01) of the t-th cell of set
+    // 16 * group + lane.
+    static_assert(16 * Groups >= N && Cells == Width);
+    std::array<std::array<std::array<std::int32_t, 16>, Cells>, Groups> index{};
+    for (std::size_t g = 0; g < Groups; ++g)
+        for (std::size_t t = 0; t < Cells; ++t)
+            for (std::size_t lane = 0; lane < 16; ++lane) {
+                const std::size_t i = 16 * g + lane;
+                index[g][t][lane] = sets[i < N ? i : 0][t] - 1;
+            }
+    return index;
+}
+alignas(64) constexpr auto kLineIndices = LaneIndices<5, 4>(kStoredLines);
+alignas(64) constexpr auto kPairIndices = LaneIndices<2, 2>(kComplementPairs);
+
+// The stored cells among cells 16r + 1 ... 16r + 16, bit i for cell 16r + i + 1.
+constexpr std::array<std::uint16_t, 4> kStoredInRegister = [] {
+    std::array<std::uint16_t, 4> stored{};
+    for (int k : kStoredCells)
+        stored[static_cast<std::size_t>((k - 1) / 16)] |= static_cast<std::uint16_t>(1u << ((k - 1) % 16));
+    return stored;
+}();
+
+#define ZANTHE_CHECK_LANES gnu::target("avx512f,popcnt")
+
+// The cells at the 16 indices (0 ... 63) from the four registers.
+[[ZANTHE_CHECK_LANES]] inline __m512i Pick(const __m512i (&cube)[4], const std::array<std::int32_t, 16>& at) {
+    const __m512i index = _mm512_load_si512(at.data());
+    const __m512i low = _mm512_permutex2var_epi32(cube[0], index, cube[1]);
+    const __m512i high = _mm512_permutex2var_epi32(cube[2], index, cube[3]);
+    return _mm512_mask_blend_epi32(_mm512_cmpge_epi32_mask(index, _mm512_set1_epi32(32)), low, high);
+}
+
+[[ZANTHE_CHECK_LANES]] bool PassesEveryCheckInLanes(const CubeCells& cells, std::int32_t lowBound,
+                                                    std::int32_t highBound) {
+    if (lowBound < -32) return false;
+    __m512i cube[4];
+    for (int r = 0; r < 4; ++r)
+        cube[r] = _mm512_loadu_si512(&cells.value[static_cast<std::size_t>(16 * r + 1)]);
+    __mmask16 wrong = 0;
+    for (const auto& group : kLineIndices) {
+        const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(Pick(cube, group[0]), Pick(cube, group[1])),
+                                             _mm512_add_epi32(Pick(cube, group[2]), Pick(cube, group[3])));
+        wrong |= _mm512_cmpneq_epi32_mask(sum, _mm512_set1_epi32(kLineSum));
+    }
+    const __m512i low = _mm512_set1_epi32(lowBound), high = _mm512_set1_epi32(highBound);
+    for (int r = 0; r < 4; ++r)
+        wrong |= static_cast<__mmask16>(
+            kStoredInRegister[static_cast<std::size_t>(r)] &
+            ~(_mm512_cmpgt_epi32_mask(cube[r], low) & _mm512_cmplt_epi32_mask(cube[r], high)));
+    // The smaller values of the pairs, as bits 32 - v of one word; values
+    // outside the limits (refused above) may shift the bit out.
+    __m512i seen = _mm512_setzero_si512();
+    for (const auto& group : kPairIndices) {
+        const __m512i first = Pick(cube, group[0]), second = Pick(cube, group[1]);
+        wrong |= _mm512_cmpneq_epi32_mask(_mm512_add_epi32(first, second), _mm512_set1_epi32(kComplementSum));
+        const __m512i place = _mm512_sub_epi32(_mm512_set1_epi32(32), _mm512_min_epi32(first, second));
+        for (const __m256i half : {_mm512_castsi512_si256(place), _mm512_extracti64x4_epi64(place, 1)})
+            seen |= _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_cvtepu32_epi64(half));
+    }
+    const auto bits = static_cast<std::uint64_t>(_mm512_reduce_or_epi64(seen));
+    return wrong == 0 && std::popcount(bits) == static_cast<int>(kComplementPairs.size());
+}
+
 }  // namespace
 
 std::string FindCubeFault(const CubeCells& cells, std::int32_t lowBound, std::int32_t highBound) {
-    if (PassesEveryCheck(cells, lowBound, highBound, std::make_index_sequence<kComplementPairs.size()>{}))
+    return FindCubeFaultWith(cells, lowBound, highBound, CheckVariant::kLanes);
+}
+
+std::string FindCubeFaultWith(const CubeCells& cells, std::int32_t lowBound, std::int32_t highBound,
+                              CheckVariant variant) {
+    static const bool lanesRun = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("popcnt");
+    if (variant == CheckVariant::kLanes && lanesRun
+            ? PassesEveryCheckInLanes(cells, lowBound, highBound)
+            : PassesEveryCheck(cells, lowBound, highBound,
+                               std::make_index_sequence<kComplementPairs.size()>{}))
         return {};
     for (std::size_t i = 0; i < kStoredLines.size(); ++i) {
         std::int64_t sum = 0;

@@ -4,21 +4,10 @@
 // them. Internal to the engine.
 #pragma once
 
-// GCC 12's AVX-512 intrinsics fill unused lanes from a deliberately
-// undefined vector, which its own uninitialized-value check then reports.
-#if defined(__clang__)
-#include <immintrin.h>
-#else
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
-
 #include <cstdint>
 
 #include "engine/candidate_loop.h"
+#include "engine/intrinsics.h"
 
 // The functions that use AVX-512: F for the lanes, DQ for a product of
 // 64-bit lanes, VPOPCNTDQ for their popcounts and VBMI2 for the shifts of

@@ -95,11 +95,25 @@ TEST(CubeModel, KnownSolutionPassesTheCheckAndItsRepeatedCellsFollowTheRule) {
     EXPECT_EQ(holding, 28);
 }
 
+constexpr CheckVariant kCheckVariants[] = {CheckVariant::kWords, CheckVariant::kLanes};
+
+// Each stored cell changed by one breaks a line through it, whichever pass
+// looks first; the message names the first line in the order of the lines.
 TEST(CubeModel, CheckNamesTheFault) {
-    CubeCells broken = kCube58;
-    broken[2] += 1;
-    EXPECT_NE(FindCubeFault(broken, 6, 59).find("sums to"), std::string::npos);
-    EXPECT_NE(FindCubeFault(kCube58, 7, 59).find("outside"), std::string::npos);
+    for (const CheckVariant variant : kCheckVariants) {
+        EXPECT_EQ(FindCubeFaultWith(kCube58, 6, 59, variant), "");
+        for (int k : kStoredCells) {
+            CubeCells broken = kCube58;
+            broken[k] += 1;
+            EXPECT_NE(FindCubeFaultWith(broken, 6, 59, variant).find("sums to 131"), std::string::npos)
+                << "c" << k;
+        }
+        CubeCells broken = kCube58;
+        broken[2] += 1;
+        EXPECT_EQ(FindCubeFaultWith(broken, 6, 59, variant), "the line c01 c02 c03 c04 sums to 131");
+        EXPECT_EQ(FindCubeFaultWith(kCube58, 7, 59, variant), "c11 = 7 lies outside the value range");
+        EXPECT_EQ(FindCubeFaultWith(kCube58, 6, 58, variant), "c59 = 58 lies outside the value range");
+    }
 }
 
 // Cubes that the formulas make from free cells hold every line and pair, so
@@ -136,10 +150,13 @@ TEST(CubeModel, CheckFindsRepeatedStoredValuesNearAndFarFromTheClassicRange) {
             (repeated ? spread.repeats : spread.distinct) += 1;
             const std::int32_t bound = UpperBoundOf(cells);
             spread.withinNinetySix += bound <= 96;
-            EXPECT_EQ(FindCubeFault(cells, 64 - bound, bound + 1),
-                      repeated ? "two stored cells hold the same value" : "")
-                << "free cells from " << spread.low << " to " << spread.high;
-            EXPECT_NE(FindCubeFault(cells, 65 - bound, bound), "") << "a value lies on the limits";
+            for (const CheckVariant variant : kCheckVariants) {
+                EXPECT_EQ(FindCubeFaultWith(cells, 64 - bound, bound + 1, variant),
+                          repeated ? "two stored cells hold the same value" : "")
+                    << "free cells from " << spread.low << " to " << spread.high;
+                EXPECT_NE(FindCubeFaultWith(cells, 65 - bound, bound, variant), "")
+                    << "a value lies on the limits";
+            }
         }
     }
     // Distinct values are rare near the solution; the runs' own solutions
