@@ -19,7 +19,8 @@
 // cube: each such candidate in turn is written into the pool and cells,
 // with the current candidates of the outer fast levels, and the solution
 // step runs as in RunSearch. Afterwards the rest of each fast loop counts as
-// its test found it, or is tested afresh against the limits the step left.
+// its test found it, or is tested afresh against the limits the step left;
+// so do the lanes after such a loop, whose test is kept meanwhile.
 #include "engine/fast_search.h"
 
 #include <cpuid.h>
