@@ -28,6 +28,14 @@ install_missing() {
     fi
 }
 
+# Runs a command, then says how long it took.
+timed() {  # what, command...
+    local what=$1 start=$SECONDS
+    shift
+    "$@"
+    echo "dev.sh: $what: $((SECONDS - start)) s"
+}
+
 configure_and_build() {  # dir, extra cmake arguments...
     local dir=$1
     shift
@@ -52,9 +60,10 @@ fuzz_briefly() {
     local dir="$root/build-fuzz" targets=(command_line shard_reader checkpoint census_shard) cores target i
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DZANTHE_FUZZ=ON -DZANTHE_BUILD_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$dir" -j"$(nproc)" --target fuzzers
+    timed "fuzz build" cmake --build "$dir" -j"$(nproc)" --target fuzzers
     mkdir -p "$dir/findings"
     cores=$(nproc)
+    local start=$SECONDS
     for ((i = 0; i < ${#targets[@]}; i += cores)); do
         local -A running=()
         for target in "${targets[@]:i:cores}"; do
@@ -71,6 +80,7 @@ fuzz_briefly() {
         done
     done
     echo "fuzz: ${#targets[@]} passed, 0 failed"
+    echo "dev.sh: fuzzing: $((SECONDS - start)) s"
 }
 
 case "${1:-}" in
@@ -84,14 +94,14 @@ case "${1:-}" in
         fi
         ;;
     test)
-        install_missing
-        configure_and_build "$build"
-        (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+        timed "install" install_missing
+        timed "build" configure_and_build "$build"
+        timed "tests" env QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
         # The engine and the driver once more under AddressSanitizer and
         # UndefinedBehaviorSanitizer.
-        configure_and_build "$root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        timed "sanitized build" configure_and_build "$root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DZANTHE_SANITIZE=ON -DZANTHE_BUILD_WINDOW=OFF -DZANTHE_BUILD_BENCH=OFF
-        (cd "$root/build-sanitize" && ctest --output-on-failure -j"$(nproc)" -L engine)
+        timed "sanitized tests" ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$(nproc)" -L engine
         fuzz_briefly
         ;;
     *)
