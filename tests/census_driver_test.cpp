@@ -240,7 +240,16 @@ TEST_P(QuietCensus, EqualsTheWholeEnumerationsWholeAndInShards) {
             << key.first << " " << key.second;
 }
 
-INSTANTIATE_TEST_SUITE_P(UpperBounds, QuietCensus, ::testing::Values(58, 59, 60),
+// The sanitized build, there for memory and undefined-behaviour faults
+// rather than for counts, takes the two smallest bounds: a census of one row
+// and one of two.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kQuietCensusBounds[] = {58, 59};
+#else
+constexpr int kQuietCensusBounds[] = {58, 59, 60};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(UpperBounds, QuietCensus, ::testing::ValuesIn(kQuietCensusBounds),
                          [](const auto& info) { return std::to_string(info.param); });
 
 std::string ReadText(const std::string& path) {

@@ -285,7 +285,16 @@ TEST_P(LeaderSearch, GivesTheCensusOfTheWholeEnumeration) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(UpperBounds, LeaderSearch, ::testing::Values(58, 59, 60),
+// The sanitized build, there for memory and undefined-behaviour faults
+// rather than for counts, takes the two smallest bounds: a census of one row
+// and one of two.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::int32_t kLeaderSearchBounds[] = {58, 59};
+#else
+constexpr std::int32_t kLeaderSearchBounds[] = {58, 59, 60};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(UpperBounds, LeaderSearch, ::testing::ValuesIn(kLeaderSearchBounds),
                          [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace

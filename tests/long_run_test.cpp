@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -82,10 +83,21 @@ void WaitForOutput(const std::string& path, std::size_t bytes) {
 
 // A stop signal ends a run within a second; a sanitized build runs several
 // times slower, so it is given ten.
+//
+// The runs killed and resumed are killed at moments given as shares of the
+// uninterrupted run's time, and at least `kAtLeastKilled` of them must end
+// killed. The sanitized build, there for memory and undefined-behaviour
+// faults rather than for counts, kills three times (before the first
+// checkpoint and between later ones) instead of seven; the stop by SIGTERM
+// and the resumptions to the end and after it are the same in both builds.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double kSecondsToStop = 10;
+constexpr std::array kKillShares = {0.02, 0.15, 0.3};
+constexpr int kAtLeastKilled = 2;
 #else
 constexpr double kSecondsToStop = 1;
+constexpr std::array kKillShares = {0.02, 0.15, 0.3, 0.05, 0.25, 0.1, 0.4};
+constexpr int kAtLeastKilled = 4;
 #endif
 
 // The uninterrupted runs that the interrupted ones are compared with, made
@@ -232,13 +244,13 @@ TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
         arguments.insert(arguments.end(), {"--classes", classes});
     }
     int kills = 0;
-    for (double share : {0.02, 0.15, 0.3, 0.05, 0.25, 0.1, 0.4}) {
+    for (double share : kKillShares) {
         const pid_t pid = Start(arguments, Temp("killed-err.txt"));
         std::this_thread::sleep_for(after(share));
         kill(pid, SIGKILL);
         kills += Wait(pid) == 128 + SIGKILL;
     }
-    EXPECT_GE(kills, 4) << "the runs must be killed before they end";
+    EXPECT_GE(kills, kAtLeastKilled) << "the runs must be killed before they end";
     // Once stopped by SIGTERM, which writes the checkpoint as it stops.
     const pid_t pid = Start(arguments, Temp("killed-err.txt"));
     std::this_thread::sleep_for(after(0.3));

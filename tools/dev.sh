@@ -28,6 +28,14 @@ install_missing() {
     fi
 }
 
+# Runs a command, then says how long it took.
+timed() {  # what, command...
+    local what=$1 start=$SECONDS
+    shift
+    "$@"
+    echo "dev.sh: $what: $((SECONDS - start)) s"
+}
+
 configure_and_build() {  # dir, extra cmake arguments...
     local dir=$1
     shift
@@ -35,28 +43,44 @@ configure_and_build() {  # dir, extra cmake arguments...
     cmake --build "$dir" -j"$(nproc)"
 }
 
+# One fuzz target for 20 seconds from the seeds in fuzz/corpus; the inputs
+# it finds on the way are kept in build-fuzz/corpus for the next run, and an
+# input that fails lands in build-fuzz/findings.
+fuzz_one() {  # dir, target
+    local dir=$1 target=$2
+    mkdir -p "$dir/corpus/$target"
+    "$dir/fuzz/${target}_fuzzer" -max_total_time=20 -timeout=10 -print_final_stats=1 \
+        -dict="$root/fuzz/$target.dict" -artifact_prefix="$dir/findings/" \
+        "$dir/corpus/$target" "$root/fuzz/corpus/$target" 2>"$dir/$target.log"
+}
+
 # The fuzz targets, built with clang 14 under AddressSanitizer and
-# UndefinedBehaviorSanitizer, run 20 seconds each from the seeds in
-# fuzz/corpus; the inputs they find on the way are kept in build-fuzz/corpus
-# for the next run, and an input that fails lands in build-fuzz/findings.
+# UndefinedBehaviorSanitizer, run one per core at a time.
 fuzz_briefly() {
-    local dir="$root/build-fuzz" target log
+    local dir="$root/build-fuzz" targets=(command_line shard_reader checkpoint census_shard) cores target i
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DZANTHE_FUZZ=ON -DZANTHE_BUILD_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$dir" -j"$(nproc)" --target fuzzers
-    for target in command_line shard_reader checkpoint census_shard; do
-        log="$dir/$target.log"
-        mkdir -p "$dir/corpus/$target" "$dir/findings"
-        if ! "$dir/fuzz/${target}_fuzzer" -max_total_time=20 -timeout=10 -print_final_stats=1 \
-            -dict="$root/fuzz/$target.dict" -artifact_prefix="$dir/findings/" \
-            "$dir/corpus/$target" "$root/fuzz/corpus/$target" 2>"$log"; then
-            tail -n 40 "$log"
-            echo "fuzz: the $target target failed; its input is in $dir/findings" >&2
-            exit 1
-        fi
-        echo "fuzz: $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log"), no finding"
+    timed "fuzz build" cmake --build "$dir" -j"$(nproc)" --target fuzzers
+    mkdir -p "$dir/findings"
+    cores=$(nproc)
+    local start=$SECONDS
+    for ((i = 0; i < ${#targets[@]}; i += cores)); do
+        local -A running=()
+        for target in "${targets[@]:i:cores}"; do
+            fuzz_one "$dir" "$target" &
+            running[$target]=$!
+        done
+        for target in "${targets[@]:i:cores}"; do
+            if ! wait "${running[$target]}"; then
+                tail -n 40 "$dir/$target.log"
+                echo "fuzz: the $target target failed; its input is in $dir/findings" >&2
+                exit 1
+            fi
+            echo "fuzz: $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$dir/$target.log"), no finding"
+        done
     done
-    echo "fuzz: 4 passed, 0 failed"
+    echo "fuzz: ${#targets[@]} passed, 0 failed"
+    echo "dev.sh: fuzzing: $((SECONDS - start)) s"
 }
 
 case "${1:-}" in
@@ -70,14 +94,14 @@ case "${1:-}" in
         fi
         ;;
     test)
-        install_missing
-        configure_and_build "$build"
-        (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+        timed "install" install_missing
+        timed "build" configure_and_build "$build"
+        timed "tests" env QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
         # The engine and the driver once more under AddressSanitizer and
         # UndefinedBehaviorSanitizer.
-        configure_and_build "$root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DZANTHE_SANITIZE=ON -DZANTHE_BUILD_WINDOW=OFF
-        (cd "$root/build-sanitize" && ctest --output-on-failure -j"$(nproc)" -L engine)
+        timed "sanitized build" configure_and_build "$root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DZANTHE_SANITIZE=ON -DZANTHE_BUILD_WINDOW=OFF -DZANTHE_BUILD_BENCH=OFF
+        timed "sanitized tests" ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$(nproc)" -L engine
         fuzz_briefly
         ;;
     *)
