@@ -339,9 +339,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"start", {"-u", "59", "--no-reduce", "--json", "-s", "7,7,7,7,7"}, "", "another start"},
         Refusal{"shard", {"-u", "59", "--no-reduce", "--json", "--shard", "1/2"}, "", "another shard"},
         Refusal{"format", {"-u", "59", "--no-reduce"}, "", "another output format"},
-        Refusal{"short_output", {"-u", "59", "--no-reduce", "--json"}, "truncate", "fewer than the"},
+        Refusal{"short_output", {"-u", "59", "--no-reduce", "--json"}, "truncate", "\"outputBytes\" is"},
         Refusal{
-            "missing_output", {"-u", "59", "--no-reduce", "--json"}, "delete", "the output cannot be opened"},
+            "missing_output", {"-u", "59", "--no-reduce", "--json"}, "delete", "the output cannot be read"},
         Refusal{"damaged",
                 {"-u", "59", "--no-reduce", "--json"},
                 "checkpoint",
