@@ -153,6 +153,7 @@ void RemoveLeftoversOf(const Options& options) {
 
 int Run(const Options& options) {
     const auto started = Clock::now();
+    const RunIdentity runIdentity = NewRunIdentity();
     // One run at a time on a checkpoint, and so on its output: a second one
     // (a batch task requeued while its first copy still runs) is refused
     // before it touches any file.
@@ -295,6 +296,7 @@ int Run(const Options& options) {
     if (options.census && options.quiet && options.shards > 1) {
         CensusShard identity;
         identity.version = kVersion;
+        identity.run = runIdentity;
         identity.upperBound = options.upperBound;
         identity.shard = options.shard;
         identity.shards = options.shards;

@@ -368,20 +368,34 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
         r.shard = std::move(*reading.shard);
     }
     const CensusShard& first = all.front().shard;
+    // Each shard's runs, told apart by their identity: a file with the id of
+    // one already read is a copy of that run (or the same file twice) and
+    // counts once; a second run must agree with the first in every count.
     std::map<std::int64_t, std::vector<const Read*>> byNumber;
-    for (const Read& r : all) {
+    std::vector<std::string> copies;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Read& r = all[i];
         const CensusShard& s = r.shard;
-        if (s.version != first.version || s.upperBound != first.upperBound || s.shards != first.shards ||
-            s.units != first.units)
-            return r.file + " belongs to another run than " + all.front().file +
-                   " (version, upper bound, shards or work units differ)";
-        if (!s.complete) return r.file + ": shard " + std::to_string(s.shard) + " did not run to its end";
+        if (s.upperBound != first.upperBound || s.shards != first.shards || s.units != first.units)
+            return Printable(r.file) + " belongs to another run than " + Printable(all.front().file) +
+                   " (upper bound, shards or work units differ)";
+        if (!s.complete)
+            return Printable(r.file) + ": shard " + std::to_string(s.shard) + " did not run to its end";
         auto& runs = byNumber[s.shard];
-        if (!runs.empty())
-            if (const std::string why = Disagreement(runs.front()->shard, s); !why.empty())
-                return "shard " + std::to_string(s.shard) + ": " + runs.front()->file + " and " + r.file +
-                       " disagree: " + why;
-        runs.push_back(&r);
+        if (i >= files.size() && runs.empty())
+            return Printable(r.file) + ": a second run of shard " + std::to_string(s.shard) +
+                   ", which is not among the shards merged";
+        const auto same = std::find_if(runs.begin(), runs.end(), [&](const Read* o) { return o->shard.run == s.run; });
+        const Read* compared = same != runs.end() ? *same : runs.empty() ? nullptr : runs.front();
+        // A copy that differs from its run was changed since.
+        if (compared != nullptr)
+            if (const std::string why = Disagreement(compared->shard, s); !why.empty())
+                return "shard " + std::to_string(s.shard) + ": " + Printable(compared->file) + " and " +
+                       Printable(r.file) + " disagree: " + why;
+        if (same != runs.end())
+            copies.push_back(Printable(r.file) + " (of " + Printable((*same)->file) + ")");
+        else
+            runs.push_back(&r);
     }
     std::vector<std::int64_t> missing, twice, once;
     for (std::int64_t k = 1; k <= first.shards && missing.size() < 50; ++k) {
@@ -393,25 +407,34 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
     }
     if (!missing.empty())
         return "shards missing of " + std::to_string(first.shards) + ": " + NumberList(missing);
-    // The slices follow one another and cover every work unit.
-    std::uint64_t end = 0;
+    // The slices are worked out again from the run, as the shards' runs
+    // work them out.
+    SearchState state;
+    PrepareSearchState(state, first.upperBound, nullptr);
+    const std::vector<WorkUnit> units = WorkUnitsOf(state);
+    if (units.size() != first.units)
+        return Printable(all.front().file) + ": the run counts " + std::to_string(first.units) +
+               " work units, the run with upper bound " + std::to_string(first.upperBound) + " has " +
+               std::to_string(units.size());
+    const std::vector<double> work = ExpectedWork(state, units);
+    if (work.size() != units.size()) return "stopped by a signal";
     for (const auto& [k, runs] : byNumber) {
         const CensusShard& s = runs.front()->shard;
-        if (s.unitsFirst != end)
-            return runs.front()->file + ": shard " + std::to_string(k) + " begins at work unit " +
-                   std::to_string(s.unitsFirst) + ", where the shards before it end at " +
-                   std::to_string(end);
-        end = s.unitsEnd;
+        const auto [slicesFirst, slicesEnd] = ShardUnits(work, k, first.shards);
+        if (s.unitsFirst != slicesFirst || s.unitsEnd != slicesEnd)
+            return Printable(runs.front()->file) + ": shard " + std::to_string(k) + " holds work units " +
+                   std::to_string(s.unitsFirst) + " ... " + std::to_string(s.unitsEnd) + ", its slice is " +
+                   std::to_string(slicesFirst) + " ... " + std::to_string(slicesEnd);
     }
-    if (end != first.units)
-        return "the shards end at work unit " + std::to_string(end) + " of " + std::to_string(first.units);
 
     Census census;
     RunView run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
     for (const auto& [k, runs] : byNumber) {
         const CensusShard& s = runs.front()->shard;
         for (const auto& [bound, row] : s.rows) census.AddRow(bound, row);
-        if (run.solutions > INT64_MAX - s.solutions) return "more solutions than a census can count";
+        // Four cubes a solution: the census's cube counts must not wrap.
+        if (run.solutions > static_cast<std::int64_t>(UINT64_MAX / 4) - s.solutions)
+            return "more solutions than a census can count";
         run.solutions += s.solutions;
         if (s.smallestUpperBound)
             run.smallestUpperBound =
@@ -420,9 +443,13 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
         run.workingDisplays += s.workingDisplays;
         run.seconds += s.seconds;
     }
-    if (!replicas.empty() || !twice.empty())
+    if (!replicas.empty() || !twice.empty() || !copies.empty())
         report = "run twice and compared: shards " + NumberList(twice) + " (" + std::to_string(twice.size()) +
                  " of " + std::to_string(first.shards) + "); run once: " + NumberList(once);
+    if (!copies.empty()) {
+        report += "; copies of a run already read, compared with nothing:";
+        for (const std::string& copy : copies) report += " " + copy;
+    }
     out.Write(CensusJson(census, first.upperBound) + SummaryJson(run));
     return {};
 }

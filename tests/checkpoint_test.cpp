@@ -61,10 +61,14 @@ Checkpoint CensusSample() {
     c.census = c.classes = true;
     c.classesBytes = 81234;
     CensusRow row;
-    row.solutions = 4608;
-    row.cubes = 18432;
-    row.classes = 47;
+    // 47 line classes of 384 cubes and two symmetric ones of 192 and 48;
+    // 5 classes of 3072 cubes and two symmetric ones of 1536 and 336.
+    row.solutions = 4572;
+    row.cubes = 18288;
+    row.classes = 49;
     row.symmetricClasses = 2;
+    row.allClasses = 7;
+    row.allSymmetricClasses = 2;
     row.stabilisers = {{2, 1}, {8, 1}};
     row.leaderDigest = 0xfedcba9876543210u;
     c.censusRows[58] = row;
@@ -81,7 +85,9 @@ TEST(Checkpoint, ReadsBackACensus) {
     for (const auto& [from, to, error] :
          {std::tuple{"\"leaderDigest\":\"fedcba9876543210\"", "\"leaderDigest\":\"fedcba987654321\"",
                      "the census row of bound 58 lacks a \"leaderDigest\" of 16 hexadecimal digits"},
-          {"\"classes\":47", "\"classes\":48", "the census's total is not the sum of its rows"},
+          {"\"classes\":49", "\"classes\":50",
+           "the census row of bound 58 does not count the cubes its line classes hold"},
+          {"\"cubes\":18288", "\"cubes\":18292", "the census row of bound 58 does not count 4 cubes for each solution"},
           {"\"symmetricClasses\":2", "\"symmetricClasses\":3",
            "the census row of bound 58 counts other symmetric classes than its stabilisers"},
           {"\"transformations\":{\"all\":3072,\"lines\":384}",

@@ -71,7 +71,8 @@ Finished RunToEnd(const std::vector<std::string>& arguments) {
 }
 
 std::string WithoutTime(const std::string& out) {
-    return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+|, [0-9.]+ s\\n"), "");
+    // A census shard's identity tells its run from every other.
+    return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+|, [0-9.]+ s\\n|\"run\":\\{[^}]*\\}"), "");
 }
 
 // Waits until the file holds at least `bytes` bytes (or two minutes have
