@@ -8,6 +8,7 @@
 #include <ctime>
 #include <random>
 
+#include "driver/solution_output.h"
 #include "engine/number_text.h"
 #include "engine/version.h"
 
@@ -98,7 +99,7 @@ std::string ReadHeader(const json& line, CensusShard& s) {
 }
 
 std::string ReadSummary(const json& line, CensusShard& s) {
-    const json* m = Member(line, "summary", 9);
+    const json* m = Member(line, "summary", 10);
     if (m == nullptr) return "not the summary of a shard";
     std::int64_t whole = 0;
     if (!Whole(*m, "upperBound", 1, kMaxUpperBound, whole) || whole != s.upperBound)
@@ -119,7 +120,7 @@ std::string ReadSummary(const json& line, CensusShard& s) {
         return "the summary's \"marks\" or \"workingDisplays\" is not a count";
     const auto seconds = m->find("seconds");
     if (seconds == m->end() || !seconds->is_number() || !(seconds->get<double>() >= 0) ||
-        !std::isfinite(seconds->get<double>()))
+        !(seconds->get<double>() <= kMostSeconds))
         return "the summary's \"seconds\" is not a time";
     s.seconds = seconds->get<double>();
     const auto complete = m->find("complete");
@@ -131,6 +132,9 @@ std::string ReadSummary(const json& line, CensusShard& s) {
         return "the summary's shard is not " + ShardText(s);
     const auto start = m->find("start");
     if (start == m->end() || !start->is_null()) return "the summary's \"start\" is not null";
+    const auto units = m->find("units");
+    const nlohmann::json slice = {{"first", s.unitsFirst}, {"end", s.unitsEnd}, {"of", s.units}};
+    if (units == m->end() || *units != slice) return "the summary's \"units\" are not the census shard's";
     return {};
 }
 

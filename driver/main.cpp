@@ -280,6 +280,7 @@ int Run(const Options& options) {
     if (options.shards > 1) {
         run.shard = std::to_string(options.shard) + "/" + std::to_string(options.shards);
         if (options.start) run.start = StartText(*options.start);
+        run.slice = {plan->first, plan->end, plan->units.size()};
     }
     // A resumable run's classes file stays the log of its classes until the
     // run has ended, so that the next resumption can cut it back.

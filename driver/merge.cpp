@@ -198,6 +198,12 @@ std::string CheckSlices(const std::vector<Shard>& shards) {
     auto keyOf = [](const WorkUnit& u) { return UnitKey{u.c04, u.c11 ? LoopRank(*u.c11) : 0}; };
     for (const Shard& shard : shards) {
         const auto [first, end] = ShardUnits(work, shard.summary.shard, shard.summary.shards);
+        if (shard.summary.slice != ShardSlice{first, end, units.size()})
+            return Printable(shard.file) + ":" + std::to_string(shard.summary.line) + ": shard " +
+                   std::to_string(shard.summary.shard) + " ran work units " + std::to_string(shard.summary.slice.first) +
+                   " ... " + std::to_string(shard.summary.slice.end) + " of " + std::to_string(shard.summary.slice.of) +
+                   ", its slice of the run is " + std::to_string(first) + " ... " + std::to_string(end) + " of " +
+                   std::to_string(units.size());
         for (const UnitEntry& e : shard.units) {
             const UnitKey unit = units.front().c11 ? e.unit : UnitKey{e.unit.first, 0};
             if (first < end && unit >= keyOf(units[first]) && unit <= keyOf(units[end - 1])) continue;
@@ -289,8 +295,9 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
         std::string problem = ReadShardFile(shard->file, print, again);
         if (problem.empty() && again != shard->summary) problem = shard->file + ": its summary";
         if (!problem.empty()) return problem + " (the file changed while it was merged)";
-        run.marks += shard->summary.marks;
-        run.workingDisplays += shard->summary.workingDisplays;
+        if (__builtin_add_overflow(run.marks, shard->summary.marks, &run.marks) ||
+            __builtin_add_overflow(run.workingDisplays, shard->summary.workingDisplays, &run.workingDisplays))
+            return "more values marked or working displays than a count holds";
         run.seconds += shard->summary.seconds;
     }
     if (census != nullptr) put(CensusJson(*census, first.upperBound));
@@ -439,8 +446,9 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
         if (s.smallestUpperBound)
             run.smallestUpperBound =
                 std::min(run.smallestUpperBound.value_or(*s.smallestUpperBound), *s.smallestUpperBound);
-        run.marks += s.marks;
-        run.workingDisplays += s.workingDisplays;
+        if (__builtin_add_overflow(run.marks, s.marks, &run.marks) ||
+            __builtin_add_overflow(run.workingDisplays, s.workingDisplays, &run.workingDisplays))
+            return "more values marked or working displays than a count holds";
         run.seconds += s.seconds;
     }
     if (!replicas.empty() || !twice.empty() || !copies.empty())

@@ -176,6 +176,28 @@ private:
         return {};
     }
 
+    // {"first": F, "end": E, "of": T} with F <= E <= T.
+    static std::string Slice(json::value value, ShardSlice& slice) {
+        json::object object;
+        if (const error_code e = value.get_object().get(object)) return Problem(e, "\"units\"", "an object");
+        std::uint64_t* const targets[] = {&slice.first, &slice.end, &slice.of};
+        static constexpr std::string_view kParts[] = {"first", "end", "of"};
+        bool seen[3] = {};
+        for (auto field : object) {
+            std::string_view key;
+            if (const error_code e = field.unescaped_key().get(key)) return NotJson(e);
+            json::value v;
+            if (const error_code e = field.value().get(v)) return NotJson(e);
+            const auto which = std::find(std::begin(kParts), std::end(kParts), key) - std::begin(kParts);
+            if (which == 3 || std::exchange(seen[which], true))
+                return "an unknown or repeated field " + Quoted(key) + " in \"units\"";
+            if (std::string problem = Count(v, key, *targets[which]); !problem.empty()) return problem;
+        }
+        if (!seen[0] || !seen[1] || !seen[2] || slice.first > slice.end || slice.end > slice.of)
+            return "\"units\" is not a slice {\"first\", \"end\", \"of\"} of the run's work units";
+        return {};
+    }
+
     std::string Summary(json::value value, std::int64_t line) {
         json::object object;
         if (const error_code e = value.get_object().get(object))
@@ -192,12 +214,14 @@ private:
             complete,
             shard,
             start,
+            units,
             count
         };
         static constexpr std::string_view kNames[count] = {
             "upperBound", "solutions",       "smallestUpperBound",
             "marks",      "workingDisplays", "seconds",
-            "complete",   "shard",           "start"};
+            "complete",   "shard",           "start",
+            "units"};
         bool seen[count] = {};
         for (auto field : object) {
             std::string_view key;
@@ -238,7 +262,8 @@ private:
                 case seconds:
                     if (const error_code e = v.get_double().get(s.seconds))
                         return Problem(e, Quoted(key), "a number");
-                    if (!(s.seconds >= 0) || !std::isfinite(s.seconds)) return Quoted(key) + " is negative";
+                    if (!(s.seconds >= 0) || !(s.seconds <= kMostSeconds))
+                        return Quoted(key) + " is not a time from 0 to 10^12 s";
                     break;
                 case complete:
                     if (const error_code e = v.get_bool().get(s.complete))
@@ -254,6 +279,9 @@ private:
                 }
                 case start:
                     problem = NullOrText(v, key, s.start);
+                    break;
+                case units:
+                    problem = Slice(v, s.slice);
                     break;
             }
             if (!problem.empty()) return problem;

@@ -55,7 +55,10 @@ std::string SummaryJson(const RunView& run) {
            ", \"complete\": " + (run.complete ? "true" : "false") +
            (run.shard.empty() ? std::string()
                               : ", \"shard\": \"" + run.shard + "\", \"start\": " +
-                                    (run.start.empty() ? std::string("null") : "\"" + run.start + "\"")) +
+                                    (run.start.empty() ? std::string("null") : "\"" + run.start + "\"") +
+                                    ", \"units\": {\"first\": " + std::to_string(run.slice.first) +
+                                    ", \"end\": " + std::to_string(run.slice.end) +
+                                    ", \"of\": " + std::to_string(run.slice.of) + "}") +
            "}}\n";
 }
 
