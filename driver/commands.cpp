@@ -274,7 +274,7 @@ int RunCommand(const Options& options) {
     RunView run{options.upperBound,       solutions,       printer.Smallest(), counters.marks,
                 counters.workingDisplays, secondsSoFar(), complete};
     if (options.shards > 1) {
-        run.shard = std::to_string(options.shard) + "/" + std::to_string(options.shards);
+        run.shard = ShardText(options.shard, options.shards);
         if (options.start) run.start = StartText(*options.start);
         run.slice = {plan->first, plan->end, plan->units.size()};
     }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/readable_text.h"
 #include "engine/number_text.h"
 
 namespace zanthe::driver {
@@ -23,11 +24,8 @@ using simdjson::error_code;
 
 constexpr std::int64_t kMostSolutions = std::numeric_limits<std::int64_t>::max();
 
-std::string Quoted(std::string_view name) {
-    std::string quoted(1, '"');
-    quoted.append(name).push_back('"');
-    return quoted;
-}
+// A name from the file, safe to print.
+std::string Quoted(std::string_view name) { return "\"" + Printable(name) + "\""; }
 
 std::string NotJson(error_code error) {
     return std::string("not valid JSON: ") + simdjson::error_message(error);
@@ -68,19 +66,6 @@ std::string NullOrText(json::value value, std::string_view field, std::optional<
         return Problem(e, Quoted(field), "null or a string");
     out = std::string(text);
     return {};
-}
-
-// "K/N" with 1 <= K <= N.
-bool ReadShardNumbers(std::string_view text, std::int64_t& k, std::int64_t& n) {
-    const auto slash = text.find('/');
-    if (slash == std::string_view::npos) return false;
-    auto whole = [](std::string_view digits, std::int64_t& out) {
-        if (digits.empty() ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
-        return std::from_chars(digits.data(), digits.data() + digits.size(), out).ec == std::errc{};
-    };
-    return whole(text.substr(0, slash), k) && whole(text.substr(slash + 1), n) && k >= 1 && k <= n;
 }
 
 // The line breaks in from ... to: memchr finds each in vector registers,
@@ -273,8 +258,8 @@ private:
                     std::string_view text;
                     if (const error_code e = v.get_string().get(text))
                         return Problem(e, Quoted(key), "a string");
-                    if (!ReadShardNumbers(text, s.shard, s.shards))
-                        return "unreadable shard \"" + std::string(text) + "\", K/N is needed";
+                    if (!ReadShardText(text, s.shard, s.shards))
+                        return "unreadable shard " + Quoted(text) + ", K/N is needed";
                     break;
                 }
                 case start:

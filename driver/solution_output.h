@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/cube_model.h"
 #include "engine/solution_text.h"
@@ -38,6 +39,11 @@ struct RunView {
     std::string start = {};  // the start values "c04,c11,c10,c14,c09", if any
     ShardSlice slice = {};   // with `shard`
 };
+
+// "K/N": the shard of a split run, as summaries and census shards write it.
+std::string ShardText(std::int64_t shard, std::int64_t shards);
+// K and N of "K/N": digits only, 1 <= K <= N; false for anything else.
+bool ReadShardText(std::string_view text, std::int64_t& shard, std::int64_t& shards);
 
 // A solution as one JSON object; SolutionText (engine) is the plain form.
 std::string SolutionJson(const SolutionView& solution);

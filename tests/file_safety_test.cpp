@@ -335,6 +335,13 @@ const Case kCases[] = {
      "--merge {dir}/t1.json {dir}/t2.json", 2, "its slice of the run is", {}},
     // 13. Control characters of names reach the terminal escaped.
     {"name_with_control_characters", {}, nullptr, "--merge '{dir}/\x1b]0;title\x07'", 2, "\\x1b]0;title\\x07", {}},
+    {"shard_with_control_characters", {"s1.json", "s2.json", "s3.json"},
+     ForgedSummary("s1.json", "\"shard\": \"1/3\"", "\"shard\": \"\\u001b]0;title\""), kMerge, 2,
+     "unreadable shard \"\\x1b]0;title\"", {}},
+    // 13. A byte-order mark is read past on any census shard, the first too.
+    {"census_shard_with_a_byte_order_mark", {"c1.json", "c2.json", "c3.json"},
+     [](const std::string& dir) { Write(dir + "/c1.json", "\xEF\xBB\xBF" + ReadFile(dir + "/c1.json")); },
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 0, "", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FileCases, ::testing::ValuesIn(kCases),
