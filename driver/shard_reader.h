@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/solution_output.h"
 #include "engine/cube_model.h"
 
 namespace zanthe::driver {
@@ -33,6 +34,7 @@ struct ShardSummary {
     std::int64_t shard = 0;  // K of "K/N"
     std::int64_t shards = 0;
     std::optional<std::string> start;  // "c04,c11,c10,c14,c09" as written, none for null
+    ShardSlice slice;                  // the work units the shard ran
 
     friend bool operator==(const ShardSummary&, const ShardSummary&) = default;
 };
