@@ -236,7 +236,9 @@ void NameCell(QWidget& control, const QString& cell) {
     }
 }
 
+// The stop time is written at every solution and changes once a second.
 void Label::SetCaption(const QString& text) {
+    if (widget_->text() == text) return;
     widget_->setText(text);
     UpdateCellName(*widget_, text);
 }

@@ -91,13 +91,14 @@ void Form1::CloseForced(std::int16_t unloadMode) {
 }
 
 bool Form1::PumpEvents() {
+    WriteSolution();
     pump_.Pass();
     return !programEnded_;
 }
 
 Answer Form1::Ask(const QString& prompt, const QString& title, MessageIcon icon, MessageButtons buttons) {
-    return desktop_.ShowMessage(*this,
-                                {prompt, title, icon, buttons, QString::fromStdString(shownSolution_)});
+    UpdateDisplays();
+    return desktop_.ShowMessage(*this, {prompt, title, icon, buttons, SolutionOnDisplayText()});
 }
 
 void Form1::EndProgram() {

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "engine/search_state.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
 #include "ui/event_pump.h"
+#include "ui/time_stamp.h"
 
 class QAction;
 
@@ -57,14 +58,25 @@ private:
     void ReportSolution();
     void ShowSolution();
     void ShowWorkingValues();
-    // Puts the solution on display on the clipboard, as zanthe-search
-    // prints it.
+    // Writes the latest solution into the display, if ShowSolution has
+    // taken one since the display was last written.
+    void WriteSolution();
+    // Writes the working values, if the loops have moved since they were
+    // last written.
+    void WriteWorkingValues();
+    // Both displays up to date, the working values first.
+    void UpdateDisplays();
+    // The solution on display (brought up to date) as zanthe-search prints
+    // it; empty while none is shown.
+    QString SolutionOnDisplayText();
+    // Puts that text on the clipboard.
     void CopySolution();
 
-    // One pass of the event pump; false once the program has ended.
+    // One pass of the event pump, over the solution display brought up to
+    // date; false once the program has ended.
     bool PumpEvents();
-    // Shows a message box; while a solution is on display, the box lets
-    // it be copied.
+    // Shows a message box over displays brought up to date; while a
+    // solution is on display, the box lets it be copied.
     Answer Ask(const QString& prompt, const QString& title, MessageIcon icon, MessageButtons buttons);
     // Asks "terminate program ?" under the given title; true for Yes.
     bool TerminateWanted(const QString& title);
@@ -77,8 +89,32 @@ private:
     // desktop does: whatever the window was doing is then abandoned, as if
     // the process had ended there.
     bool programEnded_ = false;
-    // The solution on display as text; empty while none is shown.
-    std::string shownSolution_;
+    TimeStamps timeStamps_;
+
+    // A complete count finds up to half a million solutions a second, and
+    // writing one into the display (66 captions, each repainted and told to
+    // a screen reader) costs several times as long as finding it; a screen
+    // shows some sixty pictures a second. So ShowSolution only takes the
+    // solution, and WriteSolution writes the latest one before every pass
+    // of the event pump (passes come some 16 ms apart), before every
+    // message box and when the run ends: every picture, every copy and
+    // every question shows the latest solution.
+    struct LatestSolution {
+        decltype(SearchState::solutionCount) number = 0;
+        std::int32_t smallestUpperBound = 0;
+        bool showBound = false;  // Check3 was ticked
+        CubeCells cells{};
+    };
+    LatestSolution latestSolution_;
+    bool solutionWaiting_ = false;    // taken, not yet written
+    bool solutionOnDisplay_ = false;  // the display shows latestSolution_
+    // The working display is asked for up to two hundred thousand times a
+    // second; its boxes are written at a pass of the event pump at least
+    // kWorkingFrame after their last writing, and with the solution display
+    // at a message box and at the end of the run.
+    static constexpr std::chrono::milliseconds kWorkingFrame{25};
+    bool workingValuesWaiting_ = false;
+    std::chrono::steady_clock::time_point workingValuesWritten_{};
     // "copy solution": Ctrl+C in the window and the context menu of the
     // four layers; available while a solution is shown. A message box
     // open over the solution has its own (see Ask).

@@ -1,18 +1,25 @@
-// Runs the window's defaults (U = 64, reduction on, no start values) once
-// headless and once through the real window, and prints both run times
-// (wall clock, and the processor time of the process, which other load on
-// the machine disturbs less) and the largest gap between two passes of the
-// event pump during the window's run, with the gaps above 20 ms and when
-// they came. Message boxes are answered with their first button.
+// Runs one job once headless and once through the real window, and prints
+// both run times (wall clock, and the processor time of the process, which
+// other load on the machine disturbs less), the solutions each found, and
+// the largest gap between two passes of the event pump during the window's
+// run, with the gaps above 20 ms and when they came. Message boxes are
+// answered with their first button.
 //
-//   window_run_bench [REPEATS]     (QT_QPA_PLATFORM picks offscreen or xcb)
+// The job is the window's defaults (U = 64, reduction on, no start values),
+// or with --count U the complete count of U: "reduce upper bound" unticked,
+// every solution found and shown.
+//
+//   window_run_bench [--count U] [REPEATS]   (QT_QPA_PLATFORM picks offscreen or xcb)
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -30,23 +37,34 @@ double SecondsSince(Clock::time_point start) {
 
 double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
+// The job: the upper bound, and whether each solution reduces it.
+struct Job {
+    int upperBound = 64;
+    bool reduce = true;
+};
+
 struct Figures {
     double seconds;
     double processorSeconds;
 };
 
-class ReduceOnly final : public zanthe::SearchHooks {
+class HeadlessHooks final : public zanthe::SearchHooks {
 public:
-    bool ReduceUpperBound() override { return true; }
+    explicit HeadlessHooks(bool reduce) : reduce_(reduce) {}
+    bool ReduceUpperBound() override { return reduce_; }
+
+private:
+    bool reduce_;
 };
 
-Figures HeadlessRun() {
+Figures HeadlessRun(const Job& job, long long& solutions) {
     zanthe::SearchState state;
-    zanthe::PrepareSearchState(state, 64, nullptr);
-    ReduceOnly hooks;
+    zanthe::PrepareSearchState(state, job.upperBound, nullptr);
+    HeadlessHooks hooks(job.reduce);
     const Clock::time_point start = Clock::now();
     const double processorStart = ProcessorSeconds();
     zanthe::RunFastSearch(state, hooks);
+    solutions = static_cast<long long>(state.solutionCount);
     return {SecondsSince(start), ProcessorSeconds() - processorStart};
 }
 
@@ -94,8 +112,10 @@ Figures Median(std::vector<Figures> runs) {
 // A 1 ms timer fires at every pass of the event pump that finds it due, so
 // the largest interval between two of its firings is the longest the window
 // went without handling its input.
-WindowFigures WindowRun(AnsweringDesktop& desktop) {
+WindowFigures WindowRun(const Job& job, AnsweringDesktop& desktop) {
     zanthe::ui::Form1 form(desktop);
+    form.findChild<QLineEdit*>("Text2")->setText(QString::number(job.upperBound));
+    form.findChild<QCheckBox*>("Check3")->setChecked(job.reduce);
     form.show();
     QApplication::processEvents();
 
@@ -129,16 +149,27 @@ WindowFigures WindowRun(AnsweringDesktop& desktop) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    std::printf("platform %s, %d repeat(s)\n", qPrintable(QGuiApplication::platformName()), repeats);
+    Job job;
+    int repeats = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc) {
+            job = {std::atoi(argv[++i]), false};
+        } else {
+            repeats = std::max(1, std::atoi(argv[i]));
+        }
+    }
+    std::printf("platform %s, %d repeat(s), U = %d, %s\n", qPrintable(QGuiApplication::platformName()),
+                repeats, job.upperBound, job.reduce ? "reduction on" : "complete count");
     std::vector<Figures> headless, window;
     double gap = 0;
     for (int i = 0; i < repeats; ++i) {
-        const Figures h = HeadlessRun();
-        std::printf("headless  %8.3f s  (processor %8.3f s)\n", h.seconds, h.processorSeconds);
+        long long solutions = 0;
+        const Figures h = HeadlessRun(job, solutions);
+        std::printf("headless  %8.3f s  (processor %8.3f s)  %lld solutions\n", h.seconds, h.processorSeconds,
+                    solutions);
         std::fflush(stdout);
         AnsweringDesktop desktop;
-        const WindowFigures w = WindowRun(desktop);
+        const WindowFigures w = WindowRun(job, desktop);
         std::printf(
             "window    %8.3f s  (processor %8.3f s)  largest gap between passes %6.2f ms  %ld timer firings  "
             "%s\n",
