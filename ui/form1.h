@@ -39,7 +39,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class RunHooks;
@@ -72,8 +74,7 @@ private:
     // Puts that text on the clipboard.
     void CopySolution();
 
-    // One pass of the event pump, over the solution display brought up to
-    // date; false once the program has ended.
+    // One pass of the event pump; false once the program has ended.
     bool PumpEvents();
     // Shows a message box over displays brought up to date; while a
     // solution is on display, the box lets it be copied.
@@ -93,12 +94,16 @@ private:
 
     // A complete count finds up to half a million solutions a second, and
     // writing one into the display (66 captions, each repainted and told to
-    // a screen reader) costs several times as long as finding it; a screen
-    // shows some sixty pictures a second. So ShowSolution only takes the
-    // solution, and WriteSolution writes the latest one before every pass
-    // of the event pump (passes come some 16 ms apart), before every
-    // message box and when the run ends: every picture, every copy and
-    // every question shows the latest solution.
+    // a screen reader) costs several times as long as finding it; the loops
+    // ask for the working display up to two hundred thousand times a
+    // second. So ShowSolution and the working display's hook only take what
+    // is to be shown, and the displays are written with the latest at a
+    // pass of the event pump at least kFrame after the last such writing,
+    // before every message box and when the run ends; the solution display
+    // also before every repaint of the window and every copy. So every
+    // picture, copy and question shows the latest solution.
+    static constexpr std::chrono::milliseconds kFrame{25};
+    std::chrono::steady_clock::time_point lastFrame_{};
     struct LatestSolution {
         decltype(SearchState::solutionCount) number = 0;
         std::int32_t smallestUpperBound = 0;
@@ -108,13 +113,7 @@ private:
     LatestSolution latestSolution_;
     bool solutionWaiting_ = false;    // taken, not yet written
     bool solutionOnDisplay_ = false;  // the display shows latestSolution_
-    // The working display is asked for up to two hundred thousand times a
-    // second; its boxes are written at a pass of the event pump at least
-    // kWorkingFrame after their last writing, and with the solution display
-    // at a message box and at the end of the run.
-    static constexpr std::chrono::milliseconds kWorkingFrame{25};
-    bool workingValuesWaiting_ = false;
-    std::chrono::steady_clock::time_point workingValuesWritten_{};
+    bool workingValuesWaiting_ = false;  // the loops have moved since the last writing
     // "copy solution": Ctrl+C in the window and the context menu of the
     // four layers; available while a solution is shown. A message box
     // open over the solution has its own (see Ask).

@@ -14,8 +14,8 @@
 namespace zanthe::ui {
 
 // How the search reaches the window. The working values and the solution
-// are only taken here; the window writes them into its displays before the
-// passes of the event pump and its message boxes (see Form1).
+// are only taken here; the window writes them into its displays at the pace
+// of the screen (see Form1).
 class Form1::RunHooks final : public SearchHooks {
 public:
     explicit RunHooks(Form1& form) : form_(form) {}
@@ -24,8 +24,11 @@ public:
     void ShowWorkingValues() override { form_.workingValuesWaiting_ = true; }
     bool PumpEvents() override {
         if (!form_.pump_.PassDue()) return true;
-        if (std::chrono::steady_clock::now() - form_.workingValuesWritten_ >= kWorkingFrame)
-            form_.WriteWorkingValues();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - form_.lastFrame_ >= kFrame) {
+            form_.UpdateDisplays();
+            form_.lastFrame_ = now;
+        }
         return form_.PumpEvents();
     }
     void ShowStopTime() override { form_.ShowStopTime(); }

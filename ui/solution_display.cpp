@@ -60,7 +60,6 @@ void Form1::WriteWorkingValues() {
     if (!workingValuesWaiting_) return;
     ShowWorkingValues();
     workingValuesWaiting_ = false;
-    workingValuesWritten_ = std::chrono::steady_clock::now();
 }
 
 void Form1::UpdateDisplays() {

@@ -1,12 +1,16 @@
 // A complete count in the real window on an X server: "reduce upper bound"
 // unticked, every solution of U = 58 found. The window writes its solution
-// display at the pace of the screen, not at every solution; still, at every
-// pass of the event pump during the run it shows the latest solution found,
-// and at the summary the last one, which is also the one copied. The
-// solutions are those of the headless search of the same job.
+// display at the pace of the screen, not at every solution; still, every
+// picture of it during the run shows the latest solution found, at every
+// pass of the event pump it shows a whole solution found so far with its
+// own number, a copy during the run copies the latest, and the summary
+// stands over the last one, which is also the one copied. The solutions are
+// those of the headless search of the same job.
+#include <QEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QtTest>
+#include <functional>
 #include <vector>
 
 #include "engine/cube_model.h"
@@ -36,6 +40,23 @@ public:
 
 private:
     const zanthe::SearchState& state_;
+};
+
+// Calls `seen` whenever `control` is painted, before it is.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(QWidget* control, std::function<void()> seen) : seen_(std::move(seen)) {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen_();
+        return false;
+    }
+
+private:
+    std::function<void()> seen_;
 };
 
 std::vector<zanthe::CubeCells> HeadlessSolutions() {
@@ -73,18 +94,43 @@ private slots:
         inputs.reduce = false;
         Enter(*form_, inputs);
 
+        // Each picture of Label7, the solution's number.
+        int picturesWithASolution = 0;
+        QStringList wrongInPictures;
+        PaintWatch pictures(Find(*form_, "Label7"), [&] {
+            const auto found = static_cast<std::size_t>(form_->State().solutionCount);
+            if (found == 0 || found > solutions.size()) return;
+            ++picturesWithASolution;
+            if (const QString wrong = Difference(Look(*form_), solutions, found); !wrong.isEmpty())
+                wrongInPictures << QString("after %1 solutions: %2").arg(found).arg(wrong);
+        });
+
         // A 1 ms timer fires at every pass of the event pump that finds it
-        // due.
+        // due; it asks for a new picture of Label7 at each, between the
+        // window's own repaints too. At the tenth pass with a solution, the
+        // solution is copied.
         int passesWithASolution = 0;
         QStringList wrongAtPasses;
+        QString copiedDuringTheRun, wrongCopy = "no copy";
         QTimer ticker;
         ticker.setInterval(1);
         connect(&ticker, &QTimer::timeout, this, [&] {
+            Find(*form_, "Label7")->update();
             const auto found = static_cast<std::size_t>(form_->State().solutionCount);
             if (found == 0 || found > solutions.size()) return;
-            ++passesWithASolution;
-            if (const QString wrong = Difference(Look(*form_), solutions, found); !wrong.isEmpty())
+            const Shown shown = Look(*form_);
+            const std::size_t number = shown.number.toULongLong();
+            if (number == 0 || number > found)
+                wrongAtPasses << QString("after %1 solutions: number %2").arg(found).arg(shown.number);
+            else if (const QString wrong = Difference(shown, solutions, number); !wrong.isEmpty())
                 wrongAtPasses << QString("after %1 solutions: %2").arg(found).arg(wrong);
+            if (++passesWithASolution == 10) {
+                CopyCommandOf(Label11(*form_, 1))->trigger();
+                copiedDuringTheRun = QGuiApplication::clipboard()->text();
+                const Shown now = Look(*form_);
+                wrongCopy = Difference(now, solutions, found);
+                if (copiedDuringTheRun != AsCopied(now)) wrongCopy += " copied: " + copiedDuringTheRun;
+            }
         });
         AtFirstPass(*form_, [&] { ticker.start(); });
 
@@ -110,6 +156,9 @@ private slots:
         QCOMPARE(boxCopies, asShown);
         QVERIFY2(passesWithASolution >= 10, qPrintable(QString::number(passesWithASolution)));
         QCOMPARE(wrongAtPasses, QStringList());
+        QCOMPARE(wrongCopy, QString());
+        QVERIFY2(picturesWithASolution >= 5, qPrintable(QString::number(picturesWithASolution)));
+        QCOMPARE(wrongInPictures, QStringList());
     }
 };
 
