@@ -58,7 +58,9 @@ private:
 
     // Solution reporting and the working display.
     void ReportSolution();
+    // Takes the solution in the cells for the display (see WriteSolution).
     void ShowSolution();
+    // Writes the working values into their boxes of Text7.
     void ShowWorkingValues();
     // Writes the latest solution into the display, if ShowSolution has
     // taken one since the display was last written.
