@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <limits>
 #include <string_view>
 #include <thread>
 
 #include "driver/work_units.h"
+#include "driver/written_files.h"
 #include "engine/fast_search.h"
 #include "engine/number_text.h"
 #include "engine/version.h"
@@ -17,6 +17,9 @@
 namespace zanthe::driver {
 
 namespace {
+
+// More threads than this would only wait for each other.
+constexpr std::int64_t kMostThreads = 256;
 
 // The options, as getopt_long knows them. Those without a short form get
 // codes above the characters.
@@ -120,6 +123,8 @@ std::string Accepted(int code) {
             return "K/N with whole numbers 1 <= K <= N (for example 2/8)";
         case kEngineOption:
             return "'fast' or 'reference'";
+        case kThreadsOption:
+            return "a whole number from 1 to " + std::to_string(kMostThreads);
         case kOutputOption:
             return "a file name, or - for standard output";
         case kCheckpointOption:
@@ -217,48 +222,6 @@ std::string ShardCountProblem(const Options& o) {
            std::to_string(units) + " work units: N can be at most " + std::to_string(units);
 }
 
-// Whether two names are one file: the same file where both exist, else the
-// same absolute path once ".", ".." and links are resolved.
-bool SameFile(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
-    auto resolved = [](const std::string& name) {
-        std::error_code e;
-        fs::path path = fs::weakly_canonical(fs::absolute(name, e), e);
-        return e ? fs::path(name).lexically_normal() : path;
-    };
-    return resolved(a) == resolved(b);
-}
-
-// The files a command writes must differ from each other and from the files
-// a merge reads.
-std::string SameFileProblem(const Options& o, const std::vector<std::string>& mergeFiles) {
-    struct Named {
-        const char* option;
-        const char* what;
-        const std::optional<std::string>& file;
-    };
-    const Named written[] = {{"--output", "the output file", o.output},
-                             {"--checkpoint", "the checkpoint", o.checkpoint},
-                             {"--classes", "the classes file", o.classesFile},
-                             {"--line-classes", "the line classes file", o.lineClassesFile}};
-    for (std::size_t i = 0; i < std::size(written); ++i) {
-        const Named& w = written[i];
-        if (!w.file) continue;
-        for (std::size_t j = 0; j < i; ++j)
-            if (written[j].file && SameFile(*w.file, *written[j].file))
-                return Complaint(w.option, std::string("must not be ") + written[j].what + ": " +
-                                               Quoted(*w.file) + " and " + Quoted(*written[j].file) +
-                                               " are one file");
-        for (const std::string& m : mergeFiles)
-            if (SameFile(*w.file, m))
-                return Complaint(w.option, "must not be a file that --merge reads: " + Quoted(*w.file) +
-                                               " and " + Quoted(m) + " are one file");
-    }
-    return {};
-}
-
 // A long option that getopt_long did not take: unknown, or a prefix of more
 // than one.
 std::string UnknownLongOption(std::string_view argument) {
@@ -330,7 +293,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             case kMaxSolutionsOption:
             case kThreadsOption: {
                 std::int64_t n = 0;
-                if (const TextVerdict verdict = ReadCount(value, n); verdict != TextVerdict::accepted)
+                TextVerdict verdict = ReadCount(value, n);
+                if (verdict == TextVerdict::accepted && code == kThreadsOption && n > kMostThreads)
+                    verdict = TextVerdict::erroneousNumber;
+                if (verdict != TextVerdict::accepted)
                     return fail(Refusal(NameOf(code), verdict, value, Accepted(code)));
                 (code == kThreadsOption ? o.threads : o.maxSolutions) = n;
                 break;
@@ -403,7 +369,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (files == &verifyOperands && verifyOperands.empty())
             return fail(Complaint("--verify-with", "no input: second runs of census shards are needed"));
         operands.insert(operands.end(), verifyOperands.begin(), verifyOperands.end());
-        if (std::string problem = SameFileProblem(o, operands); !problem.empty()) return fail(problem);
+        if (std::string problem = WrittenFilesProblem(o, operands); !problem.empty()) return fail(problem);
         operands.resize(operands.size() - verifyOperands.size());
         parsed.mergeFiles = std::move(operands);
         parsed.verifyFiles = std::move(verifyOperands);
@@ -444,7 +410,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (o.resume && !o.checkpoint) return fail(Complaint("--resume", "needs --checkpoint FILE"));
     if (o.checkpoint && o.lineClassesFile)
         return fail(Complaint("--line-classes", "cannot be resumed yet; run it without --checkpoint"));
-    if (std::string problem = SameFileProblem(o, {}); !problem.empty()) return fail(problem);
+    if (std::string problem = WrittenFilesProblem(o, {}); !problem.empty()) return fail(problem);
     // With --quiet no solution is written, so a census may skip those that
     // lead no class.
     o.leadersOnly = o.census && o.quiet && !o.referenceEngine;
@@ -458,7 +424,7 @@ SearchRun ChosenEngine(const Options& options) {
 
 int ThreadsFor(const Options& options) {
     if (options.reduce || options.maxSolutions) return 1;
-    if (options.threads) return static_cast<int>(std::min<std::int64_t>(*options.threads, 256));
+    if (options.threads) return static_cast<int>(*options.threads);
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
@@ -485,8 +451,8 @@ cube exists. Every line of the cube sums to 130.
                            summary object
   -q, --quiet              print only the summary
       --progress           show a live progress line on standard error
-      --threads=N          threads for a run without reduction (default: one
-                           per core); a run with reduction or with
+      --threads=N          threads for a run without reduction (at most 256;
+                           default: one per core); a run with reduction or with
                            --max-solutions runs on one thread. The output is
                            the same whatever the number of threads.
       --shard=K/N          run only the K-th of N contiguous slices of the
