@@ -11,24 +11,26 @@
 namespace zanthe::driver {
 
 std::string SolutionJson(const SolutionView& solution) {
-    // Written into one buffer with std::to_chars: a merge prints millions of
-    // these lines.
+    // Appended with std::to_chars into one reserved string: a merge prints
+    // millions of these lines.
     const CubeCells full = FilledCube(solution.cells);
-    char buffer[64 * 13 + 96];
-    char* at = buffer;
-    auto put = [&](std::string_view text) { at = std::copy(text.begin(), text.end(), at); };
-    auto number = [&](std::int64_t v) { at = std::to_chars(at, buffer + sizeof buffer, v).ptr; };
-    put("{\"solution\": ");
+    std::string line;
+    line.reserve(64 * 13 + 96);
+    auto number = [&](std::int64_t v) {
+        char digits[24];
+        line.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    };
+    line += "{\"solution\": ";
     number(solution.number);
-    put(", \"smallestUpperBound\": ");
+    line += ", \"smallestUpperBound\": ";
     number(solution.smallestUpperBound);
-    put(", \"cells\": [");
+    line += ", \"cells\": [";
     for (int k = 1; k <= kCellCount; ++k) {
-        if (k > 1) put(", ");
+        if (k > 1) line += ", ";
         number(full[k]);
     }
-    put("]}\n");
-    return std::string(buffer, at);
+    line += "]}\n";
+    return line;
 }
 
 std::string SummaryText(const RunView& run) {

@@ -405,7 +405,9 @@ TEST_P(MergeEndedEarly, LeavesTheEarlierOutput) {
         EXPECT_EQ(status, 128 + signal) << ReadFile(d + "err.txt");
         EXPECT_EQ(after, "an earlier file\n");
     }
-    if (signal == SIGKILL) ASSERT_EQ(RunDriver("--merge " + Made("s1.json") + " -o " + d + "good.json").status, 2);
+    if (signal == SIGKILL) {
+        ASSERT_EQ(RunDriver("--merge " + Made("s1.json") + " -o " + d + "good.json").status, 2);
+    }
     for (const fs::directory_entry& entry : fs::directory_iterator(d))
         EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path() << " left behind";
 }
