@@ -17,6 +17,7 @@
 #include "driver/progress_line.h"
 #include "driver/readable_text.h"
 #include "driver/run_output.h"
+#include "driver/show.h"
 #include "driver/solution_output.h"
 #include "driver/solution_printer.h"
 #include "driver/split_run.h"
@@ -334,6 +335,20 @@ int Merge(const ParsedCommandLine& parsed) {
     return 0;
 }
 
+// --show: the cubes of the files, to --output's file or standard output.
+int Show(const ParsedCommandLine& parsed) {
+    RunOutput out;
+    if (parsed.options.output)
+        if (const std::string problem = out.Create(*parsed.options.output); !problem.empty())
+            return Fail("--output: " + problem, kExitCannotWrite);
+    const std::string problem = ShowFiles(parsed.showFiles, out);
+    out.Sync();
+    if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
+    if (out.Failed()) return Fail(out.Problem(), kExitCannotWrite);
+    if (!problem.empty()) return Fail("--show: " + problem, kExitBadCommandLine);
+    return 0;
+}
+
 // The help or version text; exit status 4 when it cannot be written.
 int Print(const std::string& text) {
     RunOutput out;
@@ -360,6 +375,8 @@ int main(int argc, char** argv) {
             return kExitBadCommandLine;
         case ParsedCommandLine::Action::merge:
             return Merge(parsed);
+        case ParsedCommandLine::Action::show:
+            return Show(parsed);
         case ParsedCommandLine::Action::run:
             break;
     }

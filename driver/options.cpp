@@ -40,6 +40,7 @@ enum OptionCode : int {
     kClassesOption,
     kLineClassesOption,
     kVerifyWithOption,
+    kShowOption,
     kVersionOption,
 };
 
@@ -62,6 +63,7 @@ constexpr option kLongOptions[] = {
     {"resume", no_argument, nullptr, kResumeOption},
     {"merge", no_argument, nullptr, kMergeOption},
     {"verify-with", no_argument, nullptr, kVerifyWithOption},
+    {"show", no_argument, nullptr, kShowOption},
     {"census", no_argument, nullptr, kCensusOption},
     {"classes", required_argument, nullptr, kClassesOption},
     {"line-classes", required_argument, nullptr, kLineClassesOption},
@@ -232,8 +234,9 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // The files a command writes must differ from each other and from the files
-// a merge reads.
-std::string SameFileProblem(const Options& o, const std::vector<std::string>& mergeFiles) {
+// that `reader` (--merge or --show) reads.
+std::string SameFileProblem(const Options& o, const std::vector<std::string>& readFiles,
+                            std::string_view reader = {}) {
     struct Named {
         const char* option;
         const char* what;
@@ -251,10 +254,11 @@ std::string SameFileProblem(const Options& o, const std::vector<std::string>& me
                 return Complaint(w.option, std::string("must not be ") + written[j].what + ": " +
                                                Quoted(*w.file) + " and " + Quoted(*written[j].file) +
                                                " are one file");
-        for (const std::string& m : mergeFiles)
+        for (const std::string& m : readFiles)
             if (SameFile(*w.file, m))
-                return Complaint(w.option, "must not be a file that --merge reads: " + Quoted(*w.file) +
-                                               " and " + Quoted(m) + " are one file");
+                return Complaint(w.option, "must not be a file that " + std::string(reader) +
+                                               " reads: " + Quoted(*w.file) + " and " + Quoted(m) +
+                                               " are one file");
     }
     return {};
 }
@@ -362,6 +366,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             case kVerifyWithOption:
                 files = &verifyOperands;
                 break;
+            case kShowOption:
+                parsed.action = ParsedCommandLine::Action::show;
+                break;
             case kResumeOption:
                 o.resume = true;
                 break;
@@ -391,6 +398,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     // After "--" the rest are files too.
     for (int i = optind; i < argc; ++i) files->emplace_back(argv[i]);
 
+    if (parsed.action == ParsedCommandLine::Action::show) {
+        for (const int code : given)
+            if (code != kShowOption && code != kOutputOption)
+                return fail(Complaint(NameOf(code),
+                                      "does not apply to --show, which takes only --output besides the files"));
+        if (files == &verifyOperands) return fail(Complaint("--verify-with", "applies only to --merge"));
+        if (operands.empty())
+            return fail(Complaint("--show", "no input: the JSON files to show are needed"));
+        if (std::string problem = SameFileProblem(o, operands, "--show"); !problem.empty()) return fail(problem);
+        parsed.showFiles = std::move(operands);
+        return parsed;
+    }
     if (parsed.action == ParsedCommandLine::Action::merge) {
         for (const int code : given)
             if (std::find(std::begin(kMergeOptions), std::end(kMergeOptions), code) ==
@@ -403,7 +422,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (files == &verifyOperands && verifyOperands.empty())
             return fail(Complaint("--verify-with", "no input: second runs of census shards are needed"));
         operands.insert(operands.end(), verifyOperands.begin(), verifyOperands.end());
-        if (std::string problem = SameFileProblem(o, operands); !problem.empty()) return fail(problem);
+        if (std::string problem = SameFileProblem(o, operands, "--merge"); !problem.empty()) return fail(problem);
         operands.resize(operands.size() - verifyOperands.size());
         parsed.mergeFiles = std::move(operands);
         parsed.verifyFiles = std::move(verifyOperands);
@@ -411,7 +430,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (files == &verifyOperands) return fail(Complaint("--verify-with", "applies only to --merge"));
     if (!operands.empty())
-        return fail("unrecognized argument " + Quoted(operands.front()) + ": files are read only by --merge");
+        return fail("unrecognized argument " + Quoted(operands.front()) + ": files are read only by --merge and --show");
     if (startText) {
         StartValues start;
         if (std::string problem = ReadStartValues(*startText, o.upperBound, start); !problem.empty())
@@ -469,6 +488,7 @@ bool RunsSplit(const Options& options) {
 std::string HelpText() {
     return R"(Usage: zanthe-search [OPTION]...
   or:  zanthe-search --merge [OPTION]... FILE...
+  or:  zanthe-search --show [--output=FILE] FILE...
 Search perfect magic 4x4x4 cubes whose entries come from 65-U ... U, so that
 some entries must repeat, and find the smallest upper bound U for which such a
 cube exists. Every line of the cube sums to 130.
@@ -513,6 +533,14 @@ cube exists. Every line of the cube sums to 130.
                            after --merge's census shards: second runs of some
                            of them, each compared with its shard; the merge
                            then says which shards were checked twice
+      --show FILE...       print the cubes of the program's JSON files (classes
+                           files, the outputs of runs and shards with --json)
+                           as the plain output prints a solution: a heading
+                           with the file, the line, the number and the bound
+                           the cube needs, then the four layers side by side.
+                           Every cube is checked as a found one is; a file that
+                           holds anything else is refused with its line. It
+                           takes --output and no other option
       --census             count, for each bound m that a cube needs (its
                            entries lie in 65-m ... m), the run's solutions, all
                            cubes (those the enumeration's conditions c04 < 33

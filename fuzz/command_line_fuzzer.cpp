@@ -34,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case ParsedCommandLine::Action::merge:
             if (parsed.mergeFiles.empty()) std::abort();
             break;
+        case ParsedCommandLine::Action::show:
+            if (parsed.showFiles.empty()) std::abort();
+            break;
         case ParsedCommandLine::Action::run:
             // A run the driver can start: a bound it accepts, start values
             // from 64 - U to U + 1 as the window allows them, a shard of the

@@ -121,12 +121,12 @@ const Refusal kRefusals[] = {
     {"--resume=", 2, "--resume: takes no value, not ''"},
     {"--merge=a.json", 2, "--merge: takes no value, not 'a.json'"},
     {"--shards 2/3", 2, "unrecognized argument '--shards'"},
-    {"--s 13,7,57,20,23", 2, "ambiguous option '--s': it could be --start, --shard"},
+    {"--s 13,7,57,20,23", 2, "ambiguous option '--s': it could be --start, --shard, --show"},
     {"--c", 2, "ambiguous option '--c': it could be --checkpoint, --census, --classes"},
     {"-x", 2, "unrecognized option '-x'"},
     {"-qx", 2, "unrecognized option '-x'"},
-    {"results.json", 2, "unrecognized argument 'results.json': files are read only by --merge"},
-    {"-q -- -u 58", 2, "unrecognized argument '-u': files are read only by --merge"},
+    {"results.json", 2, "unrecognized argument 'results.json': files are read only by --merge and --show"},
+    {"-q -- -u 58", 2, "unrecognized argument '-u': files are read only by --merge and --show"},
     // Shards.
     {"-u 58 --json --shard 1/2", 2, "--shard: splits only runs with --no-reduce and without --max-solutions"},
     {"-u 58 --no-reduce --shard 1/2", 2,
@@ -172,6 +172,17 @@ const Refusal kRefusals[] = {
     {"--merge {dir}/out.json --classes {dir}/link.json", 2,
      "--classes: must not be a file that --merge reads: '{dir}/link.json' and '{dir}/out.json' are one file"},
     {"--merge {dir}/missing.json", 2, "--merge: {dir}/missing.json: cannot be read"},
+    // Showing files.
+    {"--show", 2, "--show: no input: the JSON files to show are needed"},
+    {"--show {dir}/out.json -u 58", 2,
+     "--upper-bound: does not apply to --show, which takes only --output besides the files"},
+    {"--merge --show {dir}/out.json", 2,
+     "--merge: does not apply to --show, which takes only --output besides the files"},
+    {"--show --merge {dir}/out.json", 2, std::string("--show") + kMergeTakes},
+    {"--show {dir}/out.json --verify-with {dir}/a.json", 2,
+     "--verify-with: does not apply to --show, which takes only --output besides the files"},
+    {"--show {dir}/out.json -o {dir}/link.json", 2,
+     "--output: must not be a file that --show reads: '{dir}/link.json' and '{dir}/out.json' are one file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Refusals, ::testing::ValuesIn(kRefusals));
