@@ -60,12 +60,15 @@ struct ParsedCommandLine {
 // Reads the arguments after the program's name with getopt_long's
 // conventions: combined short options (-qn1), unique prefixes of long
 // options, --name=value or --name value, and "--" to end the options; the
-// other arguments are the files of --merge or --show, wherever they stand. getopt_long
-// keeps its place in globals, so one parse may run at a time; each starts
-// it afresh.
+// other arguments are the files of --merge or --show, wherever they stand.
+// getopt_long keeps its place in globals, so one parse may run at a time;
+// each starts it afresh.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// The help, and the option list of the man page (roff), both made from the
+// option table (option_table.h).
 std::string HelpText();
+std::string ManPageOptions();
 std::string VersionText();
 
 }  // namespace zanthe::driver
