@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Result {
     double seconds;
-    std::int32_t solutions;
+    std::int64_t solutions;
     SearchCounters counters;
 };
 
@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
         }
     }
     for (int t = 0; t < 2; ++t)
-        std::printf("u58-full  %d thread%s  solutions=%d  marks=%llu  displays=%llu  %.3f s\n", t + 1,
-                    t == 0 ? " " : "s", best[t].solutions,
+        std::printf("u58-full  %d thread%s  solutions=%lld  marks=%llu  displays=%llu  %.3f s\n", t + 1,
+                    t == 0 ? " " : "s", static_cast<long long>(best[t].solutions),
                     static_cast<unsigned long long>(best[t].counters.marks),
                     static_cast<unsigned long long>(best[t].counters.workingDisplays), best[t].seconds);
     const bool agree = best[0].solutions == best[1].solutions &&

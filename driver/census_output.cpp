@@ -79,6 +79,39 @@ std::string ReadCount(const nlohmann::json& object, const char* name, const std:
     return {};
 }
 
+// What a row's counts must be, whatever the run: every class holds one cube
+// per map of the cubes (a quarter of them solutions of the run) and every
+// line class one per transformation of the lines, less those a symmetric
+// class repeats (its stabiliser's size divides its cubes). Empty, or what
+// does not fit; no count may wrap.
+std::string CountsProblem(const CensusRow& row) {
+    const std::uint64_t lines = static_cast<std::uint64_t>(Census::Transformations());
+    const std::uint64_t maps = static_cast<std::uint64_t>(Census::AllTransformations());
+    std::uint64_t quarter = 0;
+    if (__builtin_mul_overflow(row.solutions, 4, &quarter) || quarter != row.cubes)
+        return "does not count 4 cubes for each solution";
+    if (row.symmetricClasses > row.classes) return "counts more symmetric line classes than line classes";
+    std::uint64_t lineCubes = 0;
+    if (__builtin_mul_overflow(row.classes - row.symmetricClasses, lines, &lineCubes))
+        return "counts more line classes than a count holds";
+    for (const auto& [size, count] : row.stabilisers) {
+        std::uint64_t cubes = 0;
+        if (__builtin_mul_overflow(count, lines / static_cast<std::uint64_t>(size), &cubes) ||
+            __builtin_add_overflow(lineCubes, cubes, &lineCubes))
+            return "counts more line classes than a count holds";
+    }
+    if (lineCubes != row.cubes) return "does not count the cubes its line classes hold";
+    if (row.allSymmetricClasses > row.allClasses) return "counts more symmetric classes than classes";
+    // A symmetric class holds from 1 to half of one cube per map.
+    const std::uint64_t plain = row.allClasses - row.allSymmetricClasses;
+    std::uint64_t least = 0, most = 0, halves = 0;
+    if (__builtin_mul_overflow(plain, maps, &least) || __builtin_mul_overflow(row.allSymmetricClasses, maps / 2, &halves) ||
+        __builtin_add_overflow(least, halves, &most) || __builtin_add_overflow(least, row.allSymmetricClasses, &least))
+        return "counts more classes than a count holds";
+    if (row.cubes < least || row.cubes > most) return "does not count the cubes its classes hold";
+    return {};
+}
+
 // ROW of CensusObject: exactly its eight members.
 std::string ReadRow(const nlohmann::json& object, const std::string& where, std::size_t otherMembers,
                     CensusRow& row) {
@@ -108,6 +141,7 @@ std::string ReadRow(const nlohmann::json& object, const std::string& where, std:
     }
     if (symmetric != row.symmetricClasses)
         return Refused(where, "counts other symmetric classes than its stabilisers");
+    if (std::string problem = CountsProblem(row); !problem.empty()) return Refused(where, problem);
     const auto digest = object.find("leaderDigest");
     std::string_view text;
     if (digest != object.end() && digest->is_string()) text = digest->get_ref<const std::string&>();
@@ -173,6 +207,14 @@ std::string ReadCensusObject(const nlohmann::json& object, std::int32_t upperBou
         if (row.solutions != 0 || row.classes != 0 || row.cubes != 0) rows[expected] = row;
         ++expected;
     }
+    // The rows' sum must not wrap (the digests are summed modulo 2^64).
+    CensusRow sum;
+    for (const auto& [m, row] : rows)
+        for (const auto& [into, from] : {std::pair{&sum.solutions, row.solutions},
+                                         {&sum.classes, row.classes},
+                                         {&sum.allClasses, row.allClasses}})
+            if (__builtin_add_overflow(*into, from, into))
+                return "the census's rows add up to more than a count holds";
     CensusRow read;
     if (total == object.end()) return "the census lacks \"total\"";
     if (std::string problem = ReadRow(*total, "the census's total", 0, read); !problem.empty())

@@ -1,9 +1,15 @@
 #include "driver/census_shard.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <random>
 
 #include "engine/number_text.h"
+#include "engine/version.h"
 
 namespace zanthe::driver {
 
@@ -52,13 +58,31 @@ std::string ShardText(const CensusShard& s) {
     return std::to_string(s.shard) + "/" + std::to_string(s.shards);
 }
 
+// A string member of at most `longest` bytes.
+bool Text(const json& object, const char* name, std::size_t longest, std::string& out) {
+    const auto it = object.find(name);
+    if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().size() > longest) return false;
+    out = it->get<std::string>();
+    return true;
+}
+
+std::string ReadRun(const json& header, RunIdentity& run) {
+    const auto it = header.find("run");
+    if (it == header.end() || !it->is_object() || it->size() != 3 || !Text(*it, "id", 16, run.id) ||
+        run.id.size() != 16 || run.id.find_first_not_of("0123456789abcdef") != std::string::npos ||
+        !Text(*it, "host", 255, run.host) || !Text(*it, "started", 32, run.started))
+        return "\"run\" is not a run's identity {\"id\": 16 hexadecimal digits, \"host\", \"started\"}";
+    return {};
+}
+
 std::string ReadHeader(const json& line, CensusShard& s) {
-    const json* h = Member(line, "censusShard", 5);
-    if (h == nullptr) return "not the first line of a census shard";
-    const auto version = h->find("version");
-    if (version == h->end() || !version->is_string() || version->get_ref<const std::string&>().empty())
-        return "no \"version\"";
-    s.version = version->get<std::string>();
+    const json* h = Member(line, "censusShard", 6);
+    if (h == nullptr) return "not the first line of a census shard of this version";
+    if (!Text(*h, "version", 64, s.version)) return "no \"version\"";
+    // Another version may count otherwise: its shards are merged by it.
+    if (s.version != kVersion)
+        return "a shard of version \"" + s.version + "\", this is version " + std::string(kVersion);
+    if (std::string problem = ReadRun(*h, s.run); !problem.empty()) return problem;
     std::int64_t bound = 0;
     if (!Whole(*h, "upperBound", 1, kMaxUpperBound, bound)) return "no \"upperBound\" from 1 to 1000000";
     s.upperBound = static_cast<std::int32_t>(bound);
@@ -120,12 +144,30 @@ std::string CensusShardHeader(const CensusShard& s) {
     header["shard"] = ShardText(s);
     header["start"] = nullptr;
     header["units"] = units;
+    header["run"] = nlohmann::ordered_json{{"id", s.run.id}, {"host", s.run.host}, {"started", s.run.started}};
     return nlohmann::ordered_json{{"censusShard", header}}.dump() + "\n";
 }
 
 bool LooksLikeCensusShard(std::string_view text) {
     const auto start = text.find_first_not_of(" \t\r\n");
     return start != std::string_view::npos && text.substr(start).starts_with("{\"censusShard\"");
+}
+
+RunIdentity NewRunIdentity() {
+    RunIdentity run;
+    std::random_device random;
+    const std::uint64_t id = (std::uint64_t{random()} << 32) ^ random();
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(id));
+    run.id = digits;
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) run.host = host;
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    char started[32] = {};
+    if (gmtime_r(&now, &utc) != nullptr) std::strftime(started, sizeof started, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    run.started = started;
+    return run;
 }
 
 CensusShardReading ReadCensusShard(std::string_view text) {
@@ -157,6 +199,11 @@ CensusShardReading ReadCensusShard(std::string_view text) {
     if (total.solutions != static_cast<std::uint64_t>(s.solutions))
         return refuse("the summary counts " + std::to_string(s.solutions) + " solutions, the census " +
                       std::to_string(total.solutions));
+    std::optional<std::int32_t> smallest;
+    for (const auto& [bound, row] : s.rows)
+        if (row.solutions > 0 && !smallest) smallest = bound;
+    if (smallest != s.smallestUpperBound)
+        return refuse("the summary's smallest upper bound is not the smallest bound of its census's solutions");
     if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
         ++line;
         return refuse("more than a census shard's three lines");

@@ -1,11 +1,10 @@
 #include "driver/checkpoint.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <zlib.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace zanthe::driver {
@@ -14,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kFormat = 2;
+constexpr int kFormat = 3;  // 3: with its checksum
 
 // The members a checkpoint has, each read by a checker that refuses what
 // does not fit.
@@ -123,10 +122,6 @@ private:
     const json& object_;
 };
 
-std::string SystemProblem(const std::string& path, const char* what) {
-    return path + ": " + what + " (" + std::strerror(errno) + ")";
-}
-
 }  // namespace
 
 Checkpoint CheckpointOf(const Options& options) {
@@ -158,7 +153,16 @@ std::string CheckpointText(const Checkpoint& c) {
                        {"seconds", c.seconds},       {"classesBytes", c.classesBytes}};
     json whole = text;
     whole["census"] = c.census ? json::parse(CensusObject(c.censusRows, c.upperBound)) : json(nullptr);
+    whole["crc32"] = CheckpointChecksum(whole);
     return whole.dump() + "\n";
+}
+
+std::string CheckpointChecksum(const json& withoutChecksum) {
+    const std::string text = withoutChecksum.dump();
+    const uLong crc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), text.size());
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%08lx", static_cast<unsigned long>(crc));
+    return digits;
 }
 
 CheckpointReading ReadCheckpoint(std::string_view text) {
@@ -168,6 +172,15 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
     Reader top(whole);
     std::int32_t format = 0;
     if (!top.Integer("checkpoint", format, kFormat, kFormat)) return {std::nullopt, top.error};
+    // Whatever changed a byte of its contents, a full disk, an editor or
+    // another program, the checkpoint is not the one this program wrote.
+    const auto checksum = whole.find("crc32");
+    if (checksum == whole.end() || !checksum->is_string())
+        return {std::nullopt, "\"crc32\" is missing: the checkpoint carries no checksum of its contents"};
+    json contents = whole;
+    contents.erase("crc32");
+    if (checksum->get_ref<const std::string&>() != CheckpointChecksum(contents))
+        return {std::nullopt, "\"crc32\" does not match its contents: the checkpoint was changed or damaged"};
     const auto command = whole.find("command");
     if (command == whole.end() || !command->is_object())
         return {std::nullopt, "\"command\" is not an object"};
@@ -214,40 +227,95 @@ std::string CommandDifference(const Checkpoint& checkpoint, const Options& optio
     return {};
 }
 
-std::string ReplaceFile(const std::string& path, std::string_view text) {
-    const std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    // A fresh name beside the file, created with the permissions the umask
-    // leaves, as the output's are: mkstemp would make it readable by its
-    // owner only.
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = path + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+namespace {
+
+// The output's last bytes before `bytes` (at most `longest` of them), or
+// what is wrong with them: they must end in a line break.
+std::string Tail(std::ifstream& in, std::uint64_t bytes, std::size_t longest, std::string& tail) {
+    const std::uint64_t from = bytes > longest ? bytes - longest : 0;
+    tail.assign(static_cast<std::size_t>(bytes - from), '\0');
+    in.seekg(static_cast<std::streamoff>(from));
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    if (static_cast<std::size_t>(in.gcount()) != tail.size()) return "the output cannot be read";
+    if (tail.back() != '\n') return "\"outputBytes\" does not end a line of the output";
+    return {};
+}
+
+// A JSON solution line: its number, bound and cells c04 and c11.
+bool ReadSolutionLine(const std::string& line, std::int64_t& number, std::int64_t& bound, std::int32_t& c04,
+                      std::int32_t& c11) {
+    const json value = json::parse(line, nullptr, false);
+    if (!value.is_object()) return false;
+    const auto n = value.find("solution"), b = value.find("smallestUpperBound"), cells = value.find("cells");
+    if (n == value.end() || !n->is_number_integer() || b == value.end() || !b->is_number_integer() ||
+        cells == value.end() || !cells->is_array() || cells->size() != 64 || !(*cells)[3].is_number_integer() ||
+        !(*cells)[10].is_number_integer())
+        return false;
+    number = n->get<std::int64_t>();
+    bound = b->get<std::int64_t>();
+    c04 = (*cells)[3].get<std::int32_t>();
+    c11 = (*cells)[10].get<std::int32_t>();
+    return true;
+}
+
+}  // namespace
+
+std::string RunDifference(const Checkpoint& c, const Options& options, const std::vector<WorkUnit>& runUnits,
+                          std::size_t firstUnit, std::size_t units) {
+    if (c.units != units)
+        return "\"units\" is " + std::to_string(c.units) + ", this run has " + std::to_string(units) +
+               " work units";
+    if (!c.start && c.freshStart != 1) return "\"freshStart\" is 0, but the run has no start values";
+    if (c.start && c.unitsDone == 0 && c.freshStart != 0)
+        return "\"freshStart\" is 1 before the first unit, which begins at the start values";
+    std::ifstream in(*options.output, std::ios::binary | std::ios::ate);
+    if (!in) return "the output cannot be read";
+    const auto size = static_cast<std::uint64_t>(in.tellg());
+    if (size < c.outputBytes)
+        return "\"outputBytes\" is " + std::to_string(c.outputBytes) + ", the output holds only " +
+               std::to_string(size) + " bytes";
+    // Nothing but solutions is written before the run ends.
+    if (c.outputBytes == 0) {
+        if (c.solutions != 0 && !options.quiet)
+            return "\"solutions\" is " + std::to_string(c.solutions) + ", the output holds none";
+        return {};
     }
-    if (fd < 0) return SystemProblem(path, "no temporary file can be made beside it");
-    bool written = true;
-    for (std::size_t done = 0; written && done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        if (written) done += static_cast<std::size_t>(n);
+    if (options.quiet) return "\"outputBytes\" is not 0, but a quiet run writes only at its end";
+    // A solution line is some 300 bytes, a solution as text 20 lines.
+    std::string tail;
+    if (std::string problem = Tail(in, c.outputBytes, 4096, tail); !problem.empty()) return problem;
+    if (!options.json) {
+        // A solution as text ends in an empty line; its first line numbers it.
+        const auto at = tail.rfind("solution no.: ");
+        long long number = 0;
+        if (!tail.ends_with("\n\n") || at == std::string::npos ||
+            std::sscanf(tail.c_str() + at, "solution no.: %lld", &number) != 1)
+            return "\"outputBytes\" does not end a solution of the output";
+        if (number != c.solutions)
+            return "\"solutions\" is " + std::to_string(c.solutions) + ", the output's last solution is " +
+                   std::to_string(number);
+        return {};
     }
-    written = written && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string problem = SystemProblem(path, "cannot be replaced");
-        unlink(temporary.c_str());
-        return problem;
-    }
-    // The rename itself reaches the disk with the folder.
-    if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    tail.pop_back();
+    const std::string line = tail.substr(tail.rfind('\n') + 1);
+    std::int64_t number = 0, bound = 0;
+    std::int32_t c04 = 0, c11 = 0;
+    if (!ReadSolutionLine(line, number, bound, c04, c11))
+        return "\"outputBytes\" does not end a solution of the output";
+    if (number != c.solutions)
+        return "\"solutions\" is " + std::to_string(c.solutions) + ", the output's last solution is " +
+               std::to_string(number);
+    if (!c.smallestUpperBound || bound != *c.smallestUpperBound)
+        return "\"smallestUpperBound\" differs from the output's last solution's";
+    // The last solution lies in one of the units done, else a resumed run
+    // would write it again.
+    const auto done = runUnits.begin() + static_cast<std::ptrdiff_t>(firstUnit + c.unitsDone);
+    const bool inUnitDone = std::any_of(runUnits.begin() + static_cast<std::ptrdiff_t>(firstUnit), done, [&](const WorkUnit& u) {
+        return u.c04 == c04 && (!u.c11 || *u.c11 == c11);
+    });
+    if (!inUnitDone)
+        return "\"unitsDone\" is " + std::to_string(c.unitsDone) +
+               ", but the output's last solution lies in a later unit";
     return {};
 }
 

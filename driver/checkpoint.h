@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/census_output.h"
 #include "driver/options.h"
+#include "driver/work_units.h"
 
 namespace zanthe::driver {
 
@@ -43,7 +45,13 @@ struct Checkpoint {
 // The checkpoint's command part filled in from the options.
 Checkpoint CheckpointOf(const Options& options);
 
+// One line of JSON that ends in its own checksum, "crc32".
 std::string CheckpointText(const Checkpoint& checkpoint);
+
+// The checksum of a checkpoint's JSON object without its "crc32" member:
+// zlib's CRC-32 of the object written compactly with its members in order,
+// as 8 hexadecimal digits, so that any JSON spacing reads back.
+std::string CheckpointChecksum(const nlohmann::json& withoutChecksum);
 
 // The checkpoint a text holds, or what is wrong with it.
 struct CheckpointReading {
@@ -56,10 +64,13 @@ CheckpointReading ReadCheckpoint(std::string_view text);
 // differs.
 std::string CommandDifference(const Checkpoint& checkpoint, const Options& options);
 
-// Replaces the file at `path` by one holding `text`: written to a temporary
-// file in the same folder, flushed to the disk and renamed over it, so that
-// the file is the old one or the new one whenever the machine stops. Empty
-// or what went wrong.
-std::string ReplaceFile(const std::string& path, std::string_view text);
+// Empty when the checkpoint fits the run it is to resume, else what does
+// not, naming the field: its units are the run's (`units` of them, the
+// first of the run's units being `firstUnit` of `runUnits`), its
+// "freshStart" fits the start values, and the output `output` holds at
+// least "outputBytes" bytes, ending there in a line break after the
+// checkpoint's last solution (with --json one of the units done).
+std::string RunDifference(const Checkpoint& checkpoint, const Options& options,
+                          const std::vector<WorkUnit>& runUnits, std::size_t firstUnit, std::size_t units);
 
 }  // namespace zanthe::driver

@@ -22,6 +22,7 @@
 #include "driver/solution_printer.h"
 #include "driver/split_run.h"
 #include "driver/stop_signals.h"
+#include "driver/written_files.h"
 #include "engine/search.h"
 #include "engine/version.h"
 
@@ -93,9 +94,9 @@ Resumption ReadResumption(const Options& options) {
     text << in.rdbuf();
     const CheckpointReading reading = ReadCheckpoint(text.str());
     if (!reading.checkpoint)
-        return {std::nullopt, *options.checkpoint + ": a damaged checkpoint: " + reading.error};
+        return {std::nullopt, Printable(*options.checkpoint) + ": a damaged checkpoint: " + reading.error};
     if (const std::string difference = CommandDifference(*reading.checkpoint, options); !difference.empty())
-        return {std::nullopt, *options.checkpoint + ": not this command's checkpoint: " + difference};
+        return {std::nullopt, Printable(*options.checkpoint) + ": not this command's checkpoint: " + difference};
     return {reading.checkpoint, {}};
 }
 
@@ -144,8 +145,24 @@ std::string ResumeClasses(const std::string& path, const Checkpoint& checkpoint,
     return final ? std::string() : log.Continue(path, checkpoint.classesBytes);
 }
 
+// The files a run replaces as a whole: what an earlier run killed while it
+// replaced them left behind goes first.
+void RemoveLeftoversOf(const Options& options) {
+    for (const auto& file : {options.output, options.checkpoint, options.classesFile, options.lineClassesFile})
+        if (file) RemoveLeftovers(*file);
+}
+
 int Run(const Options& options) {
     const auto started = Clock::now();
+    const RunIdentity runIdentity = NewRunIdentity();
+    // One run at a time on a checkpoint, and so on its output: a second one
+    // (a batch task requeued while its first copy still runs) is refused
+    // before it touches any file.
+    CheckpointLock lock;
+    if (options.checkpoint)
+        if (const std::string problem = lock.Take(*options.checkpoint); !problem.empty())
+            return Fail("--checkpoint: " + problem, lock.HeldElsewhere() ? kExitBadCommandLine : kExitCannotWrite);
+    RemoveLeftoversOf(options);
     SearchState state;
     PrepareSearchState(state, options.upperBound, options.start ? &*options.start : nullptr);
 
@@ -160,11 +177,13 @@ int Run(const Options& options) {
         plan = PlanSplit(state, options);
         // Stopped while the units were planned: nothing is written yet.
         if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
-        if (resumed && resumed->units != plan->end - plan->first)
-            return Fail("--resume: " + *options.checkpoint + ": not this command's checkpoint: it counts " +
-                            std::to_string(resumed->units) + " work units, this run " +
-                            std::to_string(plan->end - plan->first),
-                        kExitBadCommandLine);
+        if (resumed)
+            if (const std::string problem =
+                    RunDifference(*resumed, options, plan->units, plan->first, plan->end - plan->first);
+                !problem.empty())
+                return Fail("--resume: " + Printable(*options.checkpoint) + ": does not fit the run or its output: " +
+                                problem,
+                            kExitBadCommandLine);
     }
     // A resumable census keeps its classes file as a log of the classes so
     // far; without a checkpoint the classes wait in memory for the end.
@@ -207,10 +226,14 @@ int Run(const Options& options) {
         std::string checkpointProblem;
         auto lastSaved = Clock::now();
         const SaveProgress save = [&](const SplitPosition& position, bool now) {
+            if (output.Failed() || classesLog.Failed()) return false;
             if (!options.checkpoint || (!now && Clock::now() - lastSaved < std::chrono::milliseconds(500)))
-                return;
+                return true;
             output.Sync();
             if (logsClasses) classesLog.Sync();
+            // The checkpoint before stays: it records only what reached the
+            // disk, and a resumed run goes on from there.
+            if (output.Failed() || classesLog.Failed()) return false;
             Checkpoint c = CheckpointOf(options);
             c.unitsDone = position.unitsDone;
             c.units = plan->end - plan->first;
@@ -223,12 +246,12 @@ int Run(const Options& options) {
             c.seconds = secondsSoFar();
             if (options.census) c.censusRows = census.Rows();
             if (logsClasses) c.classesBytes = classesLog.Bytes();
-            if (classesLog.Failed() && checkpointProblem.empty())
-                checkpointProblem = "--classes: " + classesLog.Problem();
-            if (std::string problem = ReplaceFile(*options.checkpoint, CheckpointText(c));
-                !problem.empty() && checkpointProblem.empty())
+            if (std::string problem = ReplaceFile(*options.checkpoint, CheckpointText(c)); !problem.empty()) {
                 checkpointProblem = "--checkpoint: " + problem;
+                return false;
+            }
             lastSaved = Clock::now();
+            return true;
         };
         SplitPosition from;
         if (resumed) {
@@ -240,7 +263,7 @@ int Run(const Options& options) {
             RunSplit(state, options, *plan, ThreadsFor(options), printer, from, save);
         complete = outcome.complete;
         counters = outcome.counters;
-        writeProblem = checkpointProblem;
+        writeProblem = classesLog.Failed() ? "--classes: " + classesLog.Problem() : checkpointProblem;
     } else {
         DriverHooks hooks(options, state, printer);
         complete = ChosenEngine(options)(state, hooks);
@@ -261,12 +284,12 @@ int Run(const Options& options) {
     }
     // A resumable run's classes file stays the log of its classes until the
     // run has ended, so that the next resumption can cut it back.
-    if (options.classesFile && (complete || !options.checkpoint)) {
+    if (options.classesFile && (complete || !options.checkpoint) && writeProblem.empty() && !output.Failed()) {
         if (const std::string problem = ReplaceFile(*options.classesFile, ClassLines(census.Classes()));
             !problem.empty() && writeProblem.empty())
             writeProblem = "--classes: " + problem;
     }
-    if (options.lineClassesFile) {
+    if (options.lineClassesFile && writeProblem.empty() && !output.Failed()) {
         if (const std::string problem = ReplaceFile(*options.lineClassesFile, ClassLines(census.LineClasses()));
             !problem.empty() && writeProblem.empty())
             writeProblem = "--line-classes: " + problem;
@@ -274,6 +297,7 @@ int Run(const Options& options) {
     if (options.census && options.quiet && options.shards > 1) {
         CensusShard identity;
         identity.version = kVersion;
+        identity.run = runIdentity;
         identity.upperBound = options.upperBound;
         identity.shard = options.shard;
         identity.shards = options.shards;
@@ -300,10 +324,18 @@ int Run(const Options& options) {
 // --output's file or to standard output.
 int Merge(const ParsedCommandLine& parsed) {
     const Options& options = parsed.options;
+    RemoveLeftoversOf(options);
+    // The merged run replaces the output only once it is complete: a
+    // refused, stopped or killed merge leaves the earlier file as it was.
     RunOutput out;
     if (options.output)
-        if (const std::string problem = out.Create(*options.output); !problem.empty())
+        if (const std::string problem = out.Replace(*options.output); !problem.empty())
             return Fail("--output: " + problem, kExitCannotWrite);
+    // A stop signal ends a merge, whatever it was doing, with 128 + N.
+    auto refused = [](const std::string& problem) {
+        if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
+        return Fail("--merge: " + problem, kExitBadCommandLine);
+    };
     if (IsCensusShardFile(parsed.mergeFiles.front())) {
         if (options.classesFile || options.lineClassesFile)
             return Fail(std::string(options.classesFile ? "--classes" : "--line-classes") +
@@ -312,7 +344,7 @@ int Merge(const ParsedCommandLine& parsed) {
         std::string report;
         if (const std::string problem = MergeCensusShards(parsed.mergeFiles, parsed.verifyFiles, out, report);
             !problem.empty())
-            return Fail("--merge: " + problem, kExitBadCommandLine);
+            return refused(problem);
         if (!report.empty()) std::cerr << "zanthe-search: --merge: " << report << '\n';
     } else {
         if (!parsed.verifyFiles.empty())
@@ -322,7 +354,7 @@ int Merge(const ParsedCommandLine& parsed) {
         if (const std::string problem =
                 MergeShards(parsed.mergeFiles, out, options.census ? &census : nullptr);
             !problem.empty())
-            return Fail("--merge: " + problem, kExitBadCommandLine);
+            return refused(problem);
         for (const auto& [option, file, classes] :
              {std::tuple{"--classes", options.classesFile, census.Classes()},
               {"--line-classes", options.lineClassesFile, census.LineClasses()}})
@@ -330,8 +362,8 @@ int Merge(const ParsedCommandLine& parsed) {
                 if (const std::string problem = ReplaceFile(*file, ClassLines(classes)); !problem.empty())
                     return Fail(std::string(option) + ": " + problem, kExitCannotWrite);
     }
-    out.Sync();
-    if (out.Failed()) return Fail(out.Problem(), kExitCannotWrite);
+    if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
+    if (const std::string problem = out.Commit(); !problem.empty()) return Fail(problem, kExitCannotWrite);
     return 0;
 }
 

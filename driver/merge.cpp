@@ -1,18 +1,23 @@
 #include "driver/merge.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include "driver/census_output.h"
 #include "driver/census_shard.h"
+#include "driver/readable_text.h"
 #include "driver/shard_reader.h"
 #include "driver/solution_output.h"
+#include "driver/stop_signals.h"
 #include "driver/work_units.h"
 #include "engine/cube_check.h"
 #include "engine/number_text.h"
@@ -79,7 +84,7 @@ using UnitKey = std::pair<std::int32_t, std::int32_t>;
 struct UnitEntry {
     UnitKey unit;
     std::int64_t line;
-    std::int32_t number;
+    std::int64_t number;
     std::int32_t c11;
 };
 
@@ -111,12 +116,30 @@ struct Shard {
     std::vector<UnitEntry> units;  // the units its cubes lie in
 };
 
+// A merge reads each cube shard twice and stops at a signal: a pipe, a
+// device or a folder named as a shard is refused before it is opened
+// (opening a pipe would wait for a writer, and reading /dev/zero never
+// ends).
+std::string NotAFileProblem(const std::string& file) {
+    struct stat status;
+    if (stat(file.c_str(), &status) != 0) return Printable(file) + ": cannot be read (" + std::strerror(errno) + ")";
+    if (!S_ISREG(status.st_mode)) return Printable(file) + ": not a regular file, as a shard's output is";
+    return {};
+}
+
 // Reads one shard file through, giving each solution to `take`; returns an
-// empty string or "FILE:LINE: what is wrong".
+// empty string or "FILE:LINE: what is wrong". A stop signal ends the
+// reading.
 std::string ReadShardFile(const std::string& file, const TakeSolution& take, ShardSummary& summary) {
+    if (std::string problem = NotAFileProblem(file); !problem.empty()) return problem;
     std::ifstream in(file, std::ios::binary);
-    if (!in) return file + ": cannot be read";
-    if (std::string problem = ReadShard(in, take, summary); !problem.empty()) return file + ":" + problem;
+    if (!in) return Printable(file) + ": cannot be read";
+    auto takeUntilStopped = [&](const ShardSolution& s) {
+        if (StopSignals::StopSignal() != 0) return std::string("stopped by a signal");
+        return take(s);
+    };
+    if (std::string problem = ReadShard(in, takeUntilStopped, summary); !problem.empty())
+        return Printable(file) + ":" + problem;
     return {};
 }
 
@@ -223,13 +246,14 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
         if (const auto [it, fresh] = byNumber.emplace(s.summary.shard, &s); !fresh)
             return "shard " + std::to_string(s.summary.shard) + " is given twice: " + it->second->file +
                    " and " + s.file;
+        if (solutions > std::numeric_limits<std::int64_t>::max() - s.summary.solutions)
+            return "more solutions than one run can number";
         solutions += s.summary.solutions;
     }
     std::string missing;
     for (std::int64_t k = 1; k <= first.shards && missing.size() < 200; ++k)
         if (!byNumber.count(k)) missing += (missing.empty() ? "" : ", ") + std::to_string(k);
     if (!missing.empty()) return "shards missing of " + std::to_string(first.shards) + ": " + missing;
-    if (solutions > std::numeric_limits<std::int32_t>::max()) return "more solutions than one run can number";
     if (census != nullptr && first.start)
         return "--census counts only complete runs, and these shards ran from the start values " +
                *first.start;
@@ -312,6 +336,7 @@ std::string NumberList(const std::vector<std::int64_t>& numbers) {
 }  // namespace
 
 bool IsCensusShardFile(const std::string& file) {
+    if (!NotAFileProblem(file).empty()) return false;
     std::ifstream in(file, std::ios::binary);
     char start[64] = {};
     in.read(start, sizeof start);
@@ -327,31 +352,50 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
     std::vector<Read> all;
     for (const std::string& file : files) all.push_back({file, {}});
     for (const std::string& file : replicas) all.push_back({file, {}});
+    // A census shard is a few kilobytes: no more than this is read of one.
+    constexpr std::size_t kMostBytes = std::size_t{1} << 24;
     for (Read& r : all) {
+        if (StopSignals::StopSignal() != 0) return "stopped by a signal";
+        if (std::string problem = NotAFileProblem(r.file); !problem.empty()) return problem;
         std::ifstream in(r.file, std::ios::binary);
-        if (!in) return r.file + ": cannot be read";
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (text.str().size() > (std::size_t{1} << 24)) return r.file + ": too long for a census shard";
-        CensusShardReading reading = ReadCensusShard(text.str());
-        if (!reading.shard) return r.file + ":" + reading.error;
+        if (!in) return Printable(r.file) + ": cannot be read";
+        std::string text(kMostBytes + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMostBytes) return Printable(r.file) + ": too long for a census shard";
+        CensusShardReading reading = ReadCensusShard(text);
+        if (!reading.shard) return Printable(r.file) + ":" + reading.error;
         r.shard = std::move(*reading.shard);
     }
     const CensusShard& first = all.front().shard;
+    // Each shard's runs, told apart by their identity: a file with the id of
+    // one already read is a copy of that run (or the same file twice) and
+    // counts once; a second run must agree with the first in every count.
     std::map<std::int64_t, std::vector<const Read*>> byNumber;
-    for (const Read& r : all) {
+    std::vector<std::string> copies;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Read& r = all[i];
         const CensusShard& s = r.shard;
-        if (s.version != first.version || s.upperBound != first.upperBound || s.shards != first.shards ||
-            s.units != first.units)
-            return r.file + " belongs to another run than " + all.front().file +
-                   " (version, upper bound, shards or work units differ)";
-        if (!s.complete) return r.file + ": shard " + std::to_string(s.shard) + " did not run to its end";
+        if (s.upperBound != first.upperBound || s.shards != first.shards || s.units != first.units)
+            return Printable(r.file) + " belongs to another run than " + Printable(all.front().file) +
+                   " (upper bound, shards or work units differ)";
+        if (!s.complete)
+            return Printable(r.file) + ": shard " + std::to_string(s.shard) + " did not run to its end";
         auto& runs = byNumber[s.shard];
-        if (!runs.empty())
-            if (const std::string why = Disagreement(runs.front()->shard, s); !why.empty())
-                return "shard " + std::to_string(s.shard) + ": " + runs.front()->file + " and " + r.file +
-                       " disagree: " + why;
-        runs.push_back(&r);
+        if (i >= files.size() && runs.empty())
+            return Printable(r.file) + ": a second run of shard " + std::to_string(s.shard) +
+                   ", which is not among the shards merged";
+        const auto same = std::find_if(runs.begin(), runs.end(), [&](const Read* o) { return o->shard.run == s.run; });
+        const Read* compared = same != runs.end() ? *same : runs.empty() ? nullptr : runs.front();
+        // A copy that differs from its run was changed since.
+        if (compared != nullptr)
+            if (const std::string why = Disagreement(compared->shard, s); !why.empty())
+                return "shard " + std::to_string(s.shard) + ": " + Printable(compared->file) + " and " +
+                       Printable(r.file) + " disagree: " + why;
+        if (same != runs.end())
+            copies.push_back(Printable(r.file) + " (of " + Printable((*same)->file) + ")");
+        else
+            runs.push_back(&r);
     }
     std::vector<std::int64_t> missing, twice, once;
     for (std::int64_t k = 1; k <= first.shards && missing.size() < 50; ++k) {
@@ -363,25 +407,34 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
     }
     if (!missing.empty())
         return "shards missing of " + std::to_string(first.shards) + ": " + NumberList(missing);
-    // The slices follow one another and cover every work unit.
-    std::uint64_t end = 0;
+    // The slices are worked out again from the run, as the shards' runs
+    // work them out.
+    SearchState state;
+    PrepareSearchState(state, first.upperBound, nullptr);
+    const std::vector<WorkUnit> units = WorkUnitsOf(state);
+    if (units.size() != first.units)
+        return Printable(all.front().file) + ": the run counts " + std::to_string(first.units) +
+               " work units, the run with upper bound " + std::to_string(first.upperBound) + " has " +
+               std::to_string(units.size());
+    const std::vector<double> work = ExpectedWork(state, units);
+    if (work.size() != units.size()) return "stopped by a signal";
     for (const auto& [k, runs] : byNumber) {
         const CensusShard& s = runs.front()->shard;
-        if (s.unitsFirst != end)
-            return runs.front()->file + ": shard " + std::to_string(k) + " begins at work unit " +
-                   std::to_string(s.unitsFirst) + ", where the shards before it end at " +
-                   std::to_string(end);
-        end = s.unitsEnd;
+        const auto [slicesFirst, slicesEnd] = ShardUnits(work, k, first.shards);
+        if (s.unitsFirst != slicesFirst || s.unitsEnd != slicesEnd)
+            return Printable(runs.front()->file) + ": shard " + std::to_string(k) + " holds work units " +
+                   std::to_string(s.unitsFirst) + " ... " + std::to_string(s.unitsEnd) + ", its slice is " +
+                   std::to_string(slicesFirst) + " ... " + std::to_string(slicesEnd);
     }
-    if (end != first.units)
-        return "the shards end at work unit " + std::to_string(end) + " of " + std::to_string(first.units);
 
     Census census;
     RunView run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
     for (const auto& [k, runs] : byNumber) {
         const CensusShard& s = runs.front()->shard;
         for (const auto& [bound, row] : s.rows) census.AddRow(bound, row);
-        if (run.solutions > INT64_MAX - s.solutions) return "more solutions than a census can count";
+        // Four cubes a solution: the census's cube counts must not wrap.
+        if (run.solutions > static_cast<std::int64_t>(UINT64_MAX / 4) - s.solutions)
+            return "more solutions than a census can count";
         run.solutions += s.solutions;
         if (s.smallestUpperBound)
             run.smallestUpperBound =
@@ -390,9 +443,13 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
         run.workingDisplays += s.workingDisplays;
         run.seconds += s.seconds;
     }
-    if (!replicas.empty() || !twice.empty())
+    if (!replicas.empty() || !twice.empty() || !copies.empty())
         report = "run twice and compared: shards " + NumberList(twice) + " (" + std::to_string(twice.size()) +
                  " of " + std::to_string(first.shards) + "); run once: " + NumberList(once);
+    if (!copies.empty()) {
+        report += "; copies of a run already read, compared with nothing:";
+        for (const std::string& copy : copies) report += " " + copy;
+    }
     out.Write(CensusJson(census, first.upperBound) + SummaryJson(run));
     return {};
 }

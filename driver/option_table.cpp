@@ -19,6 +19,9 @@ TextVerdict ReadCount(std::string_view text, std::int64_t& count) {
     return TextVerdict::accepted;
 }
 
+// More threads than this would only wait for each other.
+constexpr std::int64_t kMostThreads = 256;
+
 // The readers of the table's options.
 
 template <bool Options::*field, bool to>
@@ -30,8 +33,10 @@ std::string Set(ParseState& s, const OptionSpec&, std::string_view) {
 template <std::optional<std::int64_t> Options::*field>
 std::string SetCount(ParseState& s, const OptionSpec& spec, std::string_view value) {
     std::int64_t n = 0;
-    if (const TextVerdict verdict = ReadCount(value, n); verdict != TextVerdict::accepted)
-        return Refusal(NameOf(spec), verdict, value, Accepted(spec.value));
+    TextVerdict verdict = ReadCount(value, n);
+    if (verdict == TextVerdict::accepted && spec.value == Value::threads && n > kMostThreads)
+        verdict = TextVerdict::erroneousNumber;
+    if (verdict != TextVerdict::accepted) return Refusal(NameOf(spec), verdict, value, Accepted(spec.value));
     s.parsed.options.*field = n;
     return {};
 }
@@ -132,8 +137,8 @@ constexpr OptionSpec kOptions[] = {
      "is done (\"estimating\" until then). On a terminal the line is rewritten in place four times a "
      "second; in a file or a pipe it is a plain line every 10 seconds and one at the end",
      Set<&Options::progress, true>},
-    {"threads", 0, Value::count, "N", kSearch, nullptr,
-     "threads for a run without reduction (default: one per core); a run with reduction or with "
+    {"threads", 0, Value::threads, "N", kSearch, nullptr,
+     "threads for a run without reduction (at most 256; default: one per core); a run with reduction or with "
      "--max-solutions runs on one thread. The output is the same whatever the number of threads",
      SetCount<&Options::threads>},
     {"shard", 0, Value::shard, "K/N", kSearch, nullptr,
@@ -245,6 +250,8 @@ std::string Accepted(Value value) {
             return "K/N with whole numbers 1 <= K <= N (for example 2/8)";
         case Value::engine:
             return "'fast' or 'reference'";
+        case Value::threads:
+            return "a whole number from 1 to " + std::to_string(kMostThreads);
         case Value::output:
             return "a file name, or - for standard output";
         case Value::file:

@@ -19,7 +19,7 @@ namespace zanthe::driver {
 enum Applies : unsigned { kSearch = 1, kMerge = 2, kShow = 4 };
 
 // What an option's value must be, as its refusals tell it.
-enum class Value { none, count, upperBound, start, shard, engine, file, output };
+enum class Value { none, count, threads, upperBound, start, shard, engine, file, output };
 
 // What the options' readers fill in while the command line is read.
 struct ParseState {

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <limits>
 #include <string_view>
 #include <thread>
 
 #include "driver/option_table.h"
 #include "driver/work_units.h"
+#include "driver/written_files.h"
 #include "engine/fast_search.h"
 #include "engine/number_text.h"
 #include "engine/version.h"
@@ -134,49 +134,6 @@ std::string ShardCountProblem(const Options& o) {
            std::to_string(units) + " work units: N can be at most " + std::to_string(units);
 }
 
-// Whether two names are one file: the same file where both exist, else the
-// same absolute path once ".", ".." and links are resolved.
-bool SameFile(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
-    auto resolved = [](const std::string& name) {
-        std::error_code e;
-        fs::path path = fs::weakly_canonical(fs::absolute(name, e), e);
-        return e ? fs::path(name).lexically_normal() : path;
-    };
-    return resolved(a) == resolved(b);
-}
-
-// The files a command writes must differ from each other and from the files
-// that `reader` (--merge or --show) reads.
-std::string SameFileProblem(const Options& o, const std::vector<std::string>& readFiles,
-                            std::string_view reader = {}) {
-    struct Named {
-        const char* option;
-        const char* what;
-        const std::optional<std::string>& file;
-    };
-    const Named written[] = {{"--output", "the output file", o.output},
-                             {"--checkpoint", "the checkpoint", o.checkpoint},
-                             {"--classes", "the classes file", o.classesFile},
-                             {"--line-classes", "the line classes file", o.lineClassesFile}};
-    for (std::size_t i = 0; i < std::size(written); ++i) {
-        const Named& w = written[i];
-        if (!w.file) continue;
-        for (std::size_t j = 0; j < i; ++j)
-            if (written[j].file && SameFile(*w.file, *written[j].file))
-                return Complaint(w.option, std::string("must not be ") + written[j].what + ": " +
-                                               Quoted(*w.file) + " and " + Quoted(*written[j].file) +
-                                               " are one file");
-        for (const std::string& m : readFiles)
-            if (SameFile(*w.file, m))
-                return Complaint(w.option, "must not be a file that " + std::string(reader) + " reads: " +
-                                               Quoted(*w.file) + " and " + Quoted(m) + " are one file");
-    }
-    return {};
-}
-
 // A long option that getopt_long did not take: unknown, or a prefix of more
 // than one.
 std::string UnknownLongOption(std::string_view argument) {
@@ -254,7 +211,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     if (parsed.action == ParsedCommandLine::Action::show) {
         if (operands.empty()) return fail(Complaint("--show", "no input: the JSON files to show are needed"));
-        if (std::string problem = SameFileProblem(o, operands, "--show"); !problem.empty())
+        if (std::string problem = WrittenFilesProblem(o, operands, "--show"); !problem.empty())
             return fail(problem);
         parsed.showFiles = std::move(operands);
         return parsed;
@@ -265,7 +222,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (state.verifying && verifyOperands.empty())
             return fail(Complaint("--verify-with", "no input: second runs of census shards are needed"));
         operands.insert(operands.end(), verifyOperands.begin(), verifyOperands.end());
-        if (std::string problem = SameFileProblem(o, operands, "--merge"); !problem.empty())
+        if (std::string problem = WrittenFilesProblem(o, operands); !problem.empty())
             return fail(problem);
         operands.resize(operands.size() - verifyOperands.size());
         parsed.mergeFiles = std::move(operands);
@@ -307,7 +264,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (o.resume && !o.checkpoint) return fail(Complaint("--resume", "needs --checkpoint FILE"));
     if (o.checkpoint && o.lineClassesFile)
         return fail(Complaint("--line-classes", "cannot be resumed yet; run it without --checkpoint"));
-    if (std::string problem = SameFileProblem(o, {}); !problem.empty()) return fail(problem);
+    if (std::string problem = WrittenFilesProblem(o, {}); !problem.empty()) return fail(problem);
     // With --quiet no solution is written, so a census may skip those that
     // lead no class.
     o.leadersOnly = o.census && o.quiet && !o.referenceEngine;
@@ -321,7 +278,7 @@ SearchRun ChosenEngine(const Options& options) {
 
 int ThreadsFor(const Options& options) {
     if (options.reduce || options.maxSolutions) return 1;
-    if (options.threads) return static_cast<int>(std::min<std::int64_t>(*options.threads, 256));
+    if (options.threads) return static_cast<int>(*options.threads);
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 

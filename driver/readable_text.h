@@ -20,4 +20,9 @@ std::string DurationText(double seconds);
 // "1 value marked", "0 values marked", "2 values marked".
 std::string CountText(std::uint64_t count, std::string_view one, std::string_view many);
 
+// `text` with every control character (and DEL) shown as \n, \t, \r or
+// \xHH and every backslash doubled, so that a name or a value from a file
+// is safe to show on a terminal.
+std::string Printable(std::string_view text);
+
 }  // namespace zanthe::driver

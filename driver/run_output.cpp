@@ -1,9 +1,14 @@
 #include "driver/run_output.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#include "driver/readable_text.h"
+#include "driver/written_files.h"
 
 namespace zanthe::driver {
 
@@ -12,13 +17,14 @@ namespace {
 constexpr std::size_t kBufferBytes = 1 << 16;
 
 std::string SystemProblem(const std::string& path, const char* what) {
-    return path + ": " + what + " (" + std::strerror(errno) + ")";
+    return Printable(path) + ": " + what + " (" + std::strerror(errno) + ")";
 }
 
 }  // namespace
 
 RunOutput::~RunOutput() {
     if (ownsStream_) std::fclose(stream_);
+    if (!temporary_.empty()) unlink(temporary_.c_str());
 }
 
 std::string RunOutput::Create(const std::string& path) {
@@ -58,7 +64,48 @@ std::string RunOutput::Continue(const std::string& path, std::uint64_t keep) {
     return {};
 }
 
+std::string RunOutput::Replace(const std::string& path) {
+    const std::string target = WriteTarget(path);
+    struct stat status;
+    if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return Create(path);
+    std::string temporary, problem;
+    const int fd = CreateTemporaryBeside(target, temporary, problem);
+    if (fd < 0) return problem;
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        problem = SystemProblem(path, "cannot be written");
+        close(fd);
+        unlink(temporary.c_str());
+        return problem;
+    }
+    std::setvbuf(file, nullptr, _IOFBF, kBufferBytes);
+    stream_ = file;
+    path_ = path;
+    ownsStream_ = true;
+    bytes_ = 0;
+    target_ = target;
+    temporary_ = temporary;
+    return {};
+}
+
+std::string RunOutput::Commit() {
+    Sync();
+    if (Failed() || temporary_.empty()) return problem_;
+    const bool closed = std::fclose(stream_) == 0;
+    ownsStream_ = false;
+    stream_ = nullptr;
+    std::string temporary = std::exchange(temporary_, {});
+    if (!closed) {
+        Check(false);
+        unlink(temporary.c_str());
+        return problem_;
+    }
+    problem_ = MoveIntoPlace(temporary, target_);
+    return problem_;
+}
+
 void RunOutput::Write(std::string_view text) {
+    if (Failed()) return;
     Check(std::fwrite(text.data(), 1, text.size(), stream_) == text.size());
     bytes_ += text.size();
     // Standard output shows each solution as soon as it is found.
@@ -66,6 +113,7 @@ void RunOutput::Write(std::string_view text) {
 }
 
 void RunOutput::Sync() {
+    if (Failed() || stream_ == nullptr) return;
     Check(std::fflush(stream_) == 0);
     // A file that cannot be flushed to a disk (a pipe, a device) is written
     // all the same.

@@ -22,8 +22,15 @@ public:
     // An existing file cut back to its first `keep` bytes, to be written on
     // after them; an empty message or what is wrong.
     std::string Continue(const std::string& path, std::uint64_t keep);
+    // A file written as a whole: to a temporary file beside it, which
+    // Commit puts in its place; without Commit (a refused or stopped run)
+    // the file stays as it was. A device or pipe is written through.
+    std::string Replace(const std::string& path);
+    // Empty once the output is complete in its place, or what went wrong.
+    std::string Commit();
 
-    // Writes on; after a failure the output keeps the first problem.
+    // Writes on; after a failure nothing more is written and the output
+    // keeps the first problem.
     void Write(std::string_view text);
     // The bytes written since the output began (the kept ones included).
     std::uint64_t Bytes() const { return bytes_; }
@@ -39,6 +46,8 @@ private:
 
     std::FILE* stream_ = stdout;
     std::string path_ = "standard output";
+    std::string target_;     // where Commit puts the temporary file
+    std::string temporary_;  // the file written until Commit, if any
     std::string problem_;
     bool ownsStream_ = false;
     std::uint64_t bytes_ = 0;

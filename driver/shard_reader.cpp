@@ -21,7 +21,7 @@ namespace {
 namespace json = simdjson::ondemand;
 using simdjson::error_code;
 
-constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMostSolutions = std::numeric_limits<std::int64_t>::max();
 
 std::string Quoted(std::string_view name) {
     std::string quoted(1, '"');
@@ -115,8 +115,8 @@ public:
             std::string problem;
             std::int64_t whole = 0;
             if (key == "solution" && !std::exchange(number, true)) {
-                problem = WholeNumber(value, key, 1, kInt32Max, whole);
-                solution.number = static_cast<std::int32_t>(whole);
+                problem = WholeNumber(value, key, 1, kMostSolutions, whole);
+                solution.number = whole;
             } else if (key == "smallestUpperBound" && !std::exchange(bound, true)) {
                 problem = WholeNumber(value, key, 1, kMaxUpperBound, whole);
                 solution.smallestUpperBound = static_cast<std::int32_t>(whole);
@@ -217,8 +217,8 @@ private:
                     s.upperBound = static_cast<std::int32_t>(whole);
                     break;
                 case solutions:
-                    problem = WholeNumber(v, key, 0, kInt32Max, whole);
-                    s.solutions = static_cast<std::int32_t>(whole);
+                    problem = WholeNumber(v, key, 0, kMostSolutions, whole);
+                    s.solutions = whole;
                     break;
                 case smallest: {
                     bool null = false;
@@ -272,7 +272,7 @@ private:
     const TakeSolution& take_;
     ShardSummary& summary_;
     bool shardOnly_;
-    std::int32_t solutions_ = 0;
+    std::int64_t solutions_ = 0;
     bool haveSummary_ = false;
 };
 

@@ -16,7 +16,7 @@ namespace zanthe::driver {
 
 struct ShardSolution {
     std::int64_t line;  // where its JSON value begins, 1 for the first line
-    std::int32_t number;
+    std::int64_t number;
     std::int32_t smallestUpperBound;
     CubeCells cells;  // all 64 as written, repeated cells included
 };
@@ -24,7 +24,7 @@ struct ShardSolution {
 struct ShardSummary {
     std::int64_t line = 0;
     std::int32_t upperBound = 0;
-    std::int32_t solutions = 0;
+    std::int64_t solutions = 0;
     std::optional<std::int32_t> smallestUpperBound;
     std::uint64_t marks = 0;
     std::uint64_t workingDisplays = 0;

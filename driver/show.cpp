@@ -1,7 +1,10 @@
 #include "driver/show.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -10,6 +13,7 @@
 
 #include "driver/census_output.h"
 #include "driver/census_shard.h"
+#include "driver/readable_text.h"
 #include "driver/shard_reader.h"
 #include "driver/stop_signals.h"
 #include "engine/cube_check.h"
@@ -117,14 +121,17 @@ std::string ShowRunOutput(const std::string& file, std::istream& in, RunOutput& 
     return {};
 }
 
-std::string ShowFile(const std::string& file, RunOutput& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return file + ": cannot be read";
+std::string ShowFile(const std::string& name, RunOutput& out) {
+    const std::string file = Printable(name);
     // Read twice, a file must stay where it is: a pipe would be empty the
-    // second time.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    // second time (and opening one would wait for a writer), and reading a
+    // device such as /dev/zero would never end.
+    struct stat status;
+    if (stat(name.c_str(), &status) != 0) return file + ": cannot be read (" + std::strerror(errno) + ")";
+    if (!S_ISREG(status.st_mode))
         return file + ": not a regular file; --show reads its files twice, so save a pipe's output first";
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return file + ": cannot be read";
     switch (KindOf(in)) {
         case Kind::classes:
             return ShowClasses(file, in, true, out);

@@ -126,7 +126,9 @@ bool SolutionPrinter::Print(const CubeCells& cells, std::int32_t reportedBound) 
         const SolutionView view{count_, *smallest_, cells};
         output_.Write(options_.json ? SolutionJson(view) : SolutionText(view, options_.reduce));
     }
-    return !ReachedMaximum();
+    // An output that cannot be written ends the run: what follows could
+    // not be shown nor resumed from.
+    return !ReachedMaximum() && !output_.Failed();
 }
 
 std::unique_ptr<UnitSink> SolutionPrinter::NewSink() {
@@ -139,6 +141,7 @@ bool SolutionPrinter::Combine(UnitSink& sink) {
         census_->Add(*unitCensus);
         if (classesLog_ != nullptr)
             for (const CubeClass& c : unitCensus->Classes()) classesLog_->Write(ClassLogLine(c));
+        if (classesLog_ != nullptr && classesLog_->Failed()) return false;
     }
     if (auto* counted = dynamic_cast<CountingSink*>(&sink)) {
         if (!counted->fault.empty()) {

@@ -29,8 +29,8 @@ public:
 
     // The next solution; `reportedBound` is the search's smallest upper
     // bound at the solution (checked against the cube when reducing).
-    // False when it fails its check or when the run has printed all the
-    // solutions it may print.
+    // False when it fails its check, when the run has printed all the
+    // solutions it may print, or when the output cannot be written.
     bool Take(const CubeCells& cells, std::int32_t reportedBound);
 
     // A split run's units: a quiet run's sinks check and count the cubes in

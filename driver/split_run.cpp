@@ -108,12 +108,11 @@ SplitOutcome RunSplit(const SearchState& state, const Options& options, const Sp
         Add(position.counters, unit.counters);
         position.freshStart = unit.freshStartAfter;
         ++position.unitsDone;
-        if (!consumer.Combine(sink)) {
+        if (!consumer.Combine(sink) || !save(position, false)) {
             refused = true;
             cancelled = true;
             return;
         }
-        save(position, false);
         if (progress) progress->Show(position.unitsDone, position.counters.marks, false);
     };
     const std::size_t resumeAt = plan.first + position.unitsDone;
@@ -214,7 +213,7 @@ SplitOutcome RunSplit(const SearchState& state, const Options& options, const Sp
         }
         combine(*slots[i].sink, slots[i].outcome);
     }
-    if (!refused) save(position, true);
+    if (!refused && !save(position, true)) refused = true;
     if (stopped && !refused) {
         if (!consumer.Combine(*stopped->sink)) refused = true;
         Add(outcome.counters, stopped->outcome.counters);

@@ -45,8 +45,9 @@ struct SplitOutcome {
 
 // Called on the main thread each time a unit has been combined, and with
 // `now` set before an interrupted run combines the part of a unit it has,
-// and at the end.
-using SaveProgress = std::function<void(const SplitPosition& position, bool now)>;
+// and at the end. False when the progress could not be kept (an output or
+// the checkpoint could not be written): the run then ends at once.
+using SaveProgress = std::function<bool(const SplitPosition& position, bool now)>;
 
 // Runs the plan's units of the search that `state` is prepared for from
 // `from` (a checkpoint's position, or the start) on `threads` threads; ends

@@ -47,7 +47,7 @@ struct SearchState {
     CubeCells cells;                      // c01 ... c64; the 12 repeated cells stay 0
     std::int32_t lowBound = 0;            // exclusive lower limit of cell values
     std::int32_t highBound = 0;           // exclusive upper limit of cell values
-    std::int32_t solutionCount = 0;       // solutions found in the current run
+    std::int64_t solutionCount = 0;       // solutions found in the current run
     ValuePool valuePool;                  // which values are still free
     std::int32_t inputError = 0;          // 1 when the last input check rejected an input
     std::int32_t freshStart = 0;          // 1: loops start at lowBound + 1; 0: at the start values

@@ -328,7 +328,11 @@ TEST(CensusShards, CountMoreSolutionsThanARunNumbers) {
         CensusShardReading reading = ReadCensusShard(text);
         ASSERT_TRUE(reading.shard) << reading.error;
         CensusShard& shard = *reading.shard;
+        // As many more cubes and classes as the solutions hold.
         shard.rows[59].solutions += kMore;
+        shard.rows[59].cubes += 4 * kMore;
+        shard.rows[59].classes += kMore / 96;
+        shard.rows[59].allClasses += kMore / 768;
         const std::string old = "\"solutions\": " + std::to_string(shard.solutions) + ",";
         shard.solutions += static_cast<std::int64_t>(kMore);
         total += static_cast<std::uint64_t>(shard.solutions);
@@ -353,11 +357,20 @@ TEST(CensusShards, CountMoreSolutionsThanARunNumbers) {
 TEST(CensusShards, ReplicasAreComparedAndWrongSetsRefused) {
     const std::vector<std::string>& f = CensusShardFiles();
     const std::string all = Joined(f);
-    const Outcome checked = RunDriver("--merge" + all + " --verify-with " + f[1] + " " + f[2]);
+    const std::string again2 = TempFile("again2.json"), again3 = TempFile("again3.json");
+    ASSERT_EQ(RunDriver("-u 59 --no-reduce --census -q --shard 2/4 -o " + again2).status, 0);
+    ASSERT_EQ(RunDriver("-u 59 --no-reduce --census -q --shard 3/4 -o " + again3).status, 0);
+    const Outcome checked = RunDriver("--merge" + all + " --verify-with " + again2 + " " + again3);
     EXPECT_EQ(checked.status, 0) << checked.err;
     EXPECT_EQ(checked.err,
               "zanthe-search: --merge: run twice and compared: shards 2-3 (2 of 4); run once: 1, 4\n");
     EXPECT_EQ(WithoutTime(checked.out), WithoutTime(RunDriver("--merge" + all).out));
+    // A copy of a run, or one file named twice, is not a second run.
+    const Outcome copies = RunDriver("--merge" + all + " " + f[1] + " --verify-with " + f[2]);
+    EXPECT_EQ(copies.status, 0) << copies.err;
+    EXPECT_EQ(copies.err, "zanthe-search: --merge: run twice and compared: shards none (0 of 4); run once: 1-4; "
+                          "copies of a run already read, compared with nothing: " +
+                              f[1] + " (of " + f[1] + ") " + f[2] + " (of " + f[2] + ")\n");
 
     const std::string other = TempFile("other-run.json");
     ASSERT_EQ(RunDriver("-u 58 --no-reduce --census -q --shard 2/4 -o " + other).status, 0);
@@ -381,7 +394,9 @@ TEST(CensusShards, ReplicasAreComparedAndWrongSetsRefused) {
         {"--merge" + all + " " + other, other + " belongs to another run than " + f[0]},
         {"--merge " + f[0] + " " + Forged(f[1], "units.json", [](CensusShard& s) { s.unitsEnd += 1; }) + " " +
              f[2] + " " + f[3],
-         f[2] + ": shard 3 begins at work unit"},
+         TempFile("units.json") + ": shard 2 holds work units"},
+        {"--merge " + f[0] + " " + f[1] + " " + f[3] + " --verify-with " + again3,
+         again3 + ": a second run of shard 3, which is not among the shards merged"},
         {"--classes x.json --merge" + all, "--classes: census shards hold no cubes"},
     };
     for (const auto& r : refused) {
@@ -390,7 +405,7 @@ TEST(CensusShards, ReplicasAreComparedAndWrongSetsRefused) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(r.error), std::string::npos) << run.err;
     }
-    for (const std::string& file : {other, stopped, TempFile("digest.json"), TempFile("units.json")})
+    for (const std::string& file : {other, stopped, again2, again3, TempFile("digest.json"), TempFile("units.json")})
         std::remove(file.c_str());
 }
 

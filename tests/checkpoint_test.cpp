@@ -30,6 +30,16 @@ Checkpoint Sample() {
     return c;
 }
 
+// A checkpoint text changed on purpose, given the checksum of its new
+// contents, so that the checks behind the checksum are what refuses it.
+std::string Resealed(const std::string& text) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (!value.is_object()) return text;
+    value.erase("crc32");
+    value["crc32"] = CheckpointChecksum(value);
+    return value.dump();
+}
+
 TEST(Checkpoint, ReadsBackWhatIsWritten) {
     for (bool withStart : {true, false}) {
         Checkpoint c = Sample();
@@ -51,10 +61,14 @@ Checkpoint CensusSample() {
     c.census = c.classes = true;
     c.classesBytes = 81234;
     CensusRow row;
-    row.solutions = 4608;
-    row.cubes = 18432;
-    row.classes = 47;
+    // 47 line classes of 384 cubes and two symmetric ones of 192 and 48;
+    // 5 classes of 3072 cubes and two symmetric ones of 1536 and 336.
+    row.solutions = 4572;
+    row.cubes = 18288;
+    row.classes = 49;
     row.symmetricClasses = 2;
+    row.allClasses = 7;
+    row.allSymmetricClasses = 2;
     row.stabilisers = {{2, 1}, {8, 1}};
     row.leaderDigest = 0xfedcba9876543210u;
     c.censusRows[58] = row;
@@ -71,7 +85,9 @@ TEST(Checkpoint, ReadsBackACensus) {
     for (const auto& [from, to, error] :
          {std::tuple{"\"leaderDigest\":\"fedcba9876543210\"", "\"leaderDigest\":\"fedcba987654321\"",
                      "the census row of bound 58 lacks a \"leaderDigest\" of 16 hexadecimal digits"},
-          {"\"classes\":47", "\"classes\":48", "the census's total is not the sum of its rows"},
+          {"\"classes\":49", "\"classes\":50",
+           "the census row of bound 58 does not count the cubes its line classes hold"},
+          {"\"cubes\":18288", "\"cubes\":18292", "the census row of bound 58 does not count 4 cubes for each solution"},
           {"\"symmetricClasses\":2", "\"symmetricClasses\":3",
            "the census row of bound 58 counts other symmetric classes than its stabilisers"},
           {"\"transformations\":{\"all\":3072,\"lines\":384}",
@@ -81,7 +97,7 @@ TEST(Checkpoint, ReadsBackACensus) {
         const auto at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from << " in " << text;
         text.replace(at, std::string(from).size(), to);
-        EXPECT_EQ(ReadCheckpoint(text).error, error) << text;
+        EXPECT_EQ(ReadCheckpoint(Resealed(text)).error, error) << text;
     }
 }
 
@@ -109,7 +125,7 @@ TEST_P(DamagedCheckpoints, AreRefusedNamingWhatIsWrong) {
     const auto at = text.find(GetParam().from);
     ASSERT_NE(at, std::string::npos) << GetParam().from << " in " << text;
     text.replace(at, GetParam().from.size(), GetParam().to);
-    const CheckpointReading r = ReadCheckpoint(text);
+    const CheckpointReading r = ReadCheckpoint(Resealed(text));
     EXPECT_FALSE(r.checkpoint);
     EXPECT_EQ(r.error, GetParam().error) << text;
 }
@@ -118,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, DamagedCheckpoints,
     ::testing::Values(
         Damage{"\"workingDisplays\":790112}", "\"workingDisplays\":790112", "not valid JSON"},
-        Damage{"{\"census\":null,\"checkpoint\":2,", "[", "not valid JSON"},
-        Damage{"\"checkpoint\":2", "\"checkpoint\":1", "\"checkpoint\" is not a whole number from 2 to 2"},
+        Damage{"{\"census\":null,\"checkpoint\":3,", "[", "not valid JSON"},
+        Damage{"\"checkpoint\":3", "\"checkpoint\":2", "\"checkpoint\" is not a whole number from 3 to 3"},
         Damage{"\"census\":null", "\"census\":{}", "a census in the checkpoint of a run without one"},
         Damage{"\"classesBytes\":0", "\"classesBytes\":5", "\"classesBytes\" without a classes file"},
         Damage{"\"unitsDone\":17", "\"unitsDone\":26", "\"unitsDone\" exceeds \"units\""},
@@ -140,6 +156,29 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"[13,7,57,20,23]", "[13,7,57,20,62]", "command: \"start\" holds a value outside 4 ... 61"},
         Damage{"\"json\":true", "\"json\":1", "command: \"json\" is not true or false"},
         Damage{"\"command\":{", "\"command\":[{", "not valid JSON"}));
+
+// Any byte changed, or the checksum taken away, and the checkpoint is not
+// the one this program wrote.
+TEST(Checkpoint, RefusesAChangeItsChecksumDoesNotCover) {
+    const std::string text = CheckpointText(Sample());
+    for (const auto& [from, to, error] :
+         {std::tuple{"\"unitsDone\":17", "\"unitsDone\":16",
+                     "\"crc32\" does not match its contents: the checkpoint was changed or damaged"},
+          {"\"solutions\":4608", "\"solutions\":4609",
+           "\"crc32\" does not match its contents: the checkpoint was changed or damaged"},
+          {"\"crc32\":\"", "\"crc\":\"",
+           "\"crc32\" is missing: the checkpoint carries no checksum of its contents"}}) {
+        std::string changed = text;
+        const auto at = changed.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in " << text;
+        changed.replace(at, std::string(from).size(), to);
+        EXPECT_EQ(ReadCheckpoint(changed).error, error) << changed;
+    }
+    std::string flipped = text;
+    const auto digit = flipped.find("\"crc32\":\"") + 9;
+    flipped[digit] = flipped[digit] == '0' ? '1' : '0';
+    EXPECT_FALSE(ReadCheckpoint(flipped).checkpoint) << flipped;
+}
 
 TEST(Checkpoint, RefusesWhatIsNoObject) {
     for (const char* text : {"", "null", "[1, 2]", "\"checkpoint\"", "{}"})

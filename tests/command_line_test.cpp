@@ -101,7 +101,8 @@ const Refusal kRefusals[] = {
      "--max-solutions: erroneous number: '9223372036854775808' is not a whole number from 1 to "
      "9223372036854775807"},
     {"--threads=0", 2,
-     "--threads: erroneous number: '0' is not a whole number from 1 to 9223372036854775807"},
+     "--threads: erroneous number: '0' is not a whole number from 1 to 256"},
+    {"--threads=257", 2, "--threads: erroneous number: '257' is not a whole number from 1 to 256"},
     {"--engine quick", 2, "--engine: is 'fast' or 'reference', not 'quick'"},
     {"--engine=", 2, "--engine: no input: give 'fast' or 'reference'"},
     {"-o", 2, "--output: no input: give a file name, or - for standard output"},
@@ -174,7 +175,7 @@ const Refusal kRefusals[] = {
      "--output: must not be a file that --merge reads: '{dir}/./out.json' and '{dir}/out.json' are one file"},
     {"--merge {dir}/out.json --classes {dir}/link.json", 2,
      "--classes: must not be a file that --merge reads: '{dir}/link.json' and '{dir}/out.json' are one file"},
-    {"--merge {dir}/missing.json", 2, "--merge: {dir}/missing.json: cannot be read"},
+    {"--merge {dir}/missing.json", 2, "--merge: {dir}/missing.json: cannot be read (No such file or directory)"},
     // Showing files.
     {"--show", 2, "--show: no input: the JSON files to show are needed"},
     {"--show {dir}/out.json -u 58", 2,

@@ -358,7 +358,7 @@ TEST(Driver, OutputThatCannotBeWrittenEndsWithFour) {
         {"--classes " + missing + " --merge " + shard1 + " " + shard2 + " > /dev/null",
          "--classes: " + missing + ": no temporary file"},
         {"-u 58 --no-reduce -q -o " + folder + "-out.txt --checkpoint " + missing,
-         "--checkpoint: " + missing + ": no temporary file"},
+         "--checkpoint: " + missing + ".lock: the checkpoint's lock file cannot be made"},
         {"--help > /dev/full", "standard output: cannot be written " + full},
         {"--version > /dev/full", "standard output: cannot be written " + full},
     };

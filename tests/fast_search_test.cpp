@@ -29,7 +29,7 @@ struct Snapshot {
     std::vector<std::int32_t> pool;
     std::int32_t lowBound;
     std::int32_t highBound;
-    std::int32_t solutionCount;
+    std::int64_t solutionCount;
     std::int32_t freshStart;
     std::int32_t smallestUpperBound;
     std::int32_t unwindLevel;
@@ -340,6 +340,24 @@ TEST_P(FastSearch, TheValuesOfC11TogetherAreTheWholeValueOfC04) {
         EXPECT_TRUE(cubes == whole) << "U=" << u << " c04=" << c04;
         EXPECT_EQ(sum.marks + outerMarks, wholeCounters.marks) << "U=" << u << " c04=" << c04;
         EXPECT_EQ(sum.workingDisplays, wholeCounters.workingDisplays) << "U=" << u << " c04=" << c04;
+    }
+}
+
+// A run that starts with more solutions counted than 32 bits hold (as a long
+// run that resumes from a checkpoint does) counts on from there, on both
+// enumerations.
+TEST_P(FastSearch, SolutionCountsGoPastThirtyOneBits) {
+    constexpr std::int64_t kCounted = std::int64_t{1} << 32;
+    for (bool fast : {false, true}) {
+        SearchState state;
+        PrepareSearchState(state, 58, nullptr);
+        state.c04Slice = {.hasFirst = true, .first = 20, .last = 20, .c11Loop = C04Slice::C11Loop::all};
+        state.solutionCount = kCounted - 1;
+        testing::RecordingHooks hooks(state, false);
+        EXPECT_TRUE(fast ? RunFastSearchWith(state, hooks, GetParam()) : RunSearch(state, hooks));
+        ASSERT_FALSE(hooks.solutions.empty()) << (fast ? "fast" : "reference");
+        EXPECT_EQ(state.solutionCount, kCounted - 1 + static_cast<std::int64_t>(hooks.solutions.size()))
+            << (fast ? "fast" : "reference");
     }
 }
 

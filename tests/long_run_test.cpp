@@ -71,7 +71,8 @@ Finished RunToEnd(const std::vector<std::string>& arguments) {
 }
 
 std::string WithoutTime(const std::string& out) {
-    return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+|, [0-9.]+ s\\n"), "");
+    // A census shard's identity tells its run from every other.
+    return std::regex_replace(out, std::regex("\"seconds\": [0-9.]+|, [0-9.]+ s\\n|\"run\":\\{[^}]*\\}"), "");
 }
 
 // Waits until the file holds at least `bytes` bytes (or two minutes have
@@ -339,9 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"start", {"-u", "59", "--no-reduce", "--json", "-s", "7,7,7,7,7"}, "", "another start"},
         Refusal{"shard", {"-u", "59", "--no-reduce", "--json", "--shard", "1/2"}, "", "another shard"},
         Refusal{"format", {"-u", "59", "--no-reduce"}, "", "another output format"},
-        Refusal{"short_output", {"-u", "59", "--no-reduce", "--json"}, "truncate", "fewer than the"},
+        Refusal{"short_output", {"-u", "59", "--no-reduce", "--json"}, "truncate", "\"outputBytes\" is"},
         Refusal{
-            "missing_output", {"-u", "59", "--no-reduce", "--json"}, "delete", "the output cannot be opened"},
+            "missing_output", {"-u", "59", "--no-reduce", "--json"}, "delete", "the output cannot be read"},
         Refusal{"damaged",
                 {"-u", "59", "--no-reduce", "--json"},
                 "checkpoint",

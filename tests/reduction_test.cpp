@@ -52,7 +52,7 @@ TEST(Reduction, EachSolutionNeedsAStrictlySmallerBoundDownToFiftyEight) {
         previous = s.smallestUpperBound;
     }
     EXPECT_EQ(state.smallestUpperBound, 58);
-    EXPECT_EQ(state.solutionCount, static_cast<std::int32_t>(hooks.solutions.size()));
+    EXPECT_EQ(state.solutionCount, static_cast<std::int64_t>(hooks.solutions.size()));
     EXPECT_TRUE(state.valuePool.AllFree());
     EXPECT_EQ(state.unwindLevel, 0);
 }

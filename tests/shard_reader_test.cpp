@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadShard{WithCells(Cells(5, "-999936")), "1: cell 5 = -999936 lies outside every value range"},
         BadShard{"{\"solution\": 1, \"cells\": [1]}\n", "1: \"cells\" holds 1 values, a cube has 64"},
         BadShard{"{\"solution\": 1, \"smallestUpperBound\": 58}\n", "1: a solution lacks \"cells\""},
-        BadShard{"{\"solution\": 0}\n", "1: \"solution\" is 0, not a whole number from 1 to 2147483647"},
+        BadShard{"{\"solution\": 0}\n", "1: \"solution\" is 0, not a whole number from 1 to 9223372036854775807"},
         BadShard{"{\"solution\": 1, \"solution\": 1}\n", "1: an unknown or repeated field \"solution\""},
         BadShard{"{\"comment\": 1}\n", "1: an unknown or repeated field \"comment\""},
         BadShard{SummaryLine(0).replace(SummaryLine(0).size() - 3, 3, "}, \"solution\": 1}"),

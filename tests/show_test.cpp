@@ -145,7 +145,7 @@ TEST_P(RefusedFiles, AreNamedWithTheirLine) {
 const Refused kRefused[] = {
     {"census.txt", nullptr, ":1: the value is not an object: neither a solution nor the summary"},
     {"one.txt", nullptr, ":1: the value is not an object: neither a solution nor the summary"},
-    {"missing.json", nullptr, ": cannot be read"},
+    {"missing.json", nullptr, ": cannot be read (No such file or directory)"},
     {"", nullptr, ": not a regular file; --show reads its files twice, so save a pipe's output first"},
     // A class whose cube breaks a line.
     {"broken-class.json",

@@ -1,0 +1,341 @@
+// What the driver's files must survive: two runs on one checkpoint, a merge
+// that is refused, stopped or killed, a damaged or forged checkpoint or
+// shard, a full disk, a reader that goes away, paths that are links,
+// devices or pipes. One table row per case: the files before, the command,
+// the exit status, a word of the message and the files after.
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "driver/checkpoint.h"
+#include "run_driver.h"
+
+namespace zanthe::driver {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string Folder() { return ::testing::TempDir() + "zanthe-files-" + std::to_string(getpid()); }
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// "{dir}" in a command stands for the case's folder.
+std::string InDir(std::string text, const std::string& dir) {
+    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
+    return text;
+}
+
+// A checkpoint changed as a careless user or a forger would, and given the
+// checksum of its new contents, so that the checks behind the checksum are
+// what must refuse it.
+void Forge(const std::string& path, const std::function<void(nlohmann::json&)>& change, bool reseal = true) {
+    nlohmann::json value = nlohmann::json::parse(ReadFile(path));
+    change(value);
+    if (reseal) {
+        value.erase("crc32");
+        value["crc32"] = CheckpointChecksum(value);
+    }
+    Write(path, value.dump() + "\n");
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// The files the cases start from, each made once per process when a case
+// first needs it: the shards of one U = 58 run (JSON) and their merge, the
+// census shards of one U = 58 run, and a finished U = 59 run with its
+// checkpoint.
+const std::string& Made(const std::string& name) {
+    static const std::map<std::string, std::string> kMade = {
+        {"s1.json", "-u 58 --no-reduce --json --shard 1/3 -o {dir}/s1.json"},
+        {"s2.json", "-u 58 --no-reduce --json --shard 2/3 -o {dir}/s2.json"},
+        {"s3.json", "-u 58 --no-reduce --json --shard 3/3 -o {dir}/s3.json"},
+        {"merged.json", "--merge {dir}/s1.json {dir}/s2.json {dir}/s3.json -o {dir}/merged.json"},
+        {"c1.json", "-u 58 --no-reduce --census -q --shard 1/3 -o {dir}/c1.json"},
+        {"c2.json", "-u 58 --no-reduce --census -q --shard 2/3 -o {dir}/c2.json"},
+        {"c3.json", "-u 58 --no-reduce --census -q --shard 3/3 -o {dir}/c3.json"},
+        {"run.json", "-u 59 --no-reduce --json -o {dir}/run.json --checkpoint {dir}/run.ckpt"},
+        {"run.ckpt", "-u 59 --no-reduce --json -o {dir}/run.json --checkpoint {dir}/run.ckpt"},
+    };
+    static std::map<std::string, std::string> made;
+    if (const auto it = made.find(name); it != made.end()) return it->second;
+    if (name == "merged.json")
+        for (const char* shard : {"s1.json", "s2.json", "s3.json"}) Made(shard);
+    const std::string path = Folder() + "/" + name;
+    if (!fs::exists(path)) {
+        fs::create_directories(Folder());
+        const Outcome o = RunDriver(InDir(kMade.at(name), Folder()));
+        EXPECT_EQ(o.status, 0) << name << ": " << o.err;
+    }
+    return made[name] = path;
+}
+
+class FileSafety : public ::testing::Test {
+public:
+    static void TearDownTestSuite() { fs::remove_all(Folder()); }
+};
+
+struct Case {
+    const char* name;
+    // Files copied from the suite's folder into the case's, then anything
+    // else the case needs there.
+    std::vector<std::string> copies;
+    std::function<void(const std::string& dir)> before;
+    std::string command;  // the driver's arguments, "{dir}" for the case's folder
+    int status;
+    std::string word;                    // in the message on standard error
+    std::vector<std::string> unchanged;  // byte for byte as before the command
+    std::function<void(const std::string& dir)> after = nullptr;
+};
+
+class FileCases : public FileSafety, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(FileCases, EndAsTheyMust) {
+    const Case& c = GetParam();
+    const std::string dir = Folder() + "/" + c.name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const std::string& file : c.copies) fs::copy_file(Made(file), dir + "/" + file);
+    if (c.before) c.before(dir);
+    std::vector<std::string> before;
+    for (const std::string& file : c.unchanged) before.push_back(ReadFile(dir + "/" + file));
+    const Outcome o = RunDriver(InDir(c.command, dir));
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_NE(o.err.find(c.word), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find('\x1b'), std::string::npos) << "a raw control character: " << o.err;
+    for (std::size_t i = 0; i < c.unchanged.size(); ++i)
+        EXPECT_TRUE(ReadFile(dir + "/" + c.unchanged[i]) == before[i]) << c.unchanged[i] << " changed";
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path() << " left behind";
+    EXPECT_FALSE(fs::exists(dir + "/run.ckpt.lock")) << "the lock file left behind";
+    if (c.after) c.after(dir);
+}
+
+const std::string kResume = "-u 59 --no-reduce --json -o {dir}/run.json --checkpoint {dir}/run.ckpt --resume";
+const std::string kMerge = "--merge {dir}/s1.json {dir}/s2.json {dir}/s3.json -o {dir}/good.json";
+
+auto Earlier(const std::string& file) {
+    return [file](const std::string& dir) { Write(dir + "/" + file, "an earlier file\n"); };
+}
+
+auto ForgedCheckpoint(std::function<void(nlohmann::json&)> change, bool reseal = true) {
+    return [change, reseal](const std::string& dir) { Forge(dir + "/run.ckpt", change, reseal); };
+}
+
+auto StillNotRegular(const std::string& file) {
+    return [file](const std::string& dir) {
+        EXPECT_FALSE(fs::is_regular_file(dir + "/" + file)) << file << " was replaced by a file";
+    };
+}
+
+const Case kCases[] = {
+    // 2. A merge that is refused leaves the earlier output as it was.
+    {"merge_missing_shard", {"s1.json", "s2.json"}, Earlier("good.json"),
+     "--merge {dir}/s1.json {dir}/s2.json -o {dir}/good.json", 2, "shards missing of 3: 3", {"good.json"}},
+    // A merge that succeeds replaces the output whole and keeps its mode.
+    {"merge_keeps_the_mode",
+     {"s1.json", "s2.json", "s3.json"},
+     [](const std::string& dir) {
+         Earlier("good.json")(dir);
+         fs::permissions(dir + "/good.json", fs::perms::owner_read | fs::perms::owner_write);
+     },
+     kMerge, 0, "", {"s1.json", "s2.json", "s3.json"},
+     [](const std::string& dir) {
+         EXPECT_EQ(fs::status(dir + "/good.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+         EXPECT_TRUE(ReadFile(dir + "/good.json") == ReadFile(Made("merged.json")));
+     }},
+    // 13. The temporary file of a merge killed before it ended goes with
+    // the next one; that of a merge still running stays.
+    {"merge_removes_leftovers",
+     {"s1.json", "s2.json", "s3.json"},
+     [](const std::string& dir) { Write(dir + "/good.json." + std::to_string(EndedProcess()) + "-0.tmp", "{"); },
+     kMerge, 0, "", {}},
+    // 3. Checkpoints and classes files are replaced by renames: a pipe or a
+    // device in their place is refused.
+    {"checkpoint_is_a_pipe", {}, [](const std::string& dir) { mkfifo((dir + "/node").c_str(), 0644); },
+     "-u 58 --no-reduce --json -o {dir}/o.json --checkpoint {dir}/node", 2, "not a regular file", {},
+     StillNotRegular("node")},
+    {"classes_is_a_pipe", {}, [](const std::string& dir) { mkfifo((dir + "/node").c_str(), 0644); },
+     "-u 58 --no-reduce -q --classes {dir}/node", 2, "not a regular file", {}, StillNotRegular("node")},
+    // 4. A dangling link is followed before names are compared.
+    {"output_links_to_the_checkpoint", {},
+     [](const std::string& dir) { fs::create_symlink("run.ckpt", dir + "/out.json"); },
+     "-u 58 --no-reduce --json -o {dir}/out.json --checkpoint {dir}/run.ckpt", 2, "are one file", {},
+     [](const std::string& dir) { EXPECT_FALSE(fs::exists(dir + "/run.ckpt")); }},
+    {"classes_link_to_the_checkpoint", {},
+     [](const std::string& dir) { fs::create_symlink("run.ckpt", dir + "/classes.json"); },
+     "-u 58 --no-reduce -q -o {dir}/o.json --classes {dir}/classes.json --checkpoint {dir}/run.ckpt", 2,
+     "are one file", {}},
+    // 5. A damaged or forged checkpoint is refused, the field named, and
+    // nothing is touched.
+    {"checkpoint_changed_without_its_checksum", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["unitsDone"] = c["unitsDone"].get<int>() - 1; }, false), kResume,
+     2, "\"crc32\" does not match", {"run.json", "run.ckpt"}},
+    {"checkpoint_fresh_start_without_start_values", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["freshStart"] = 0; }), kResume, 2, "\"freshStart\"",
+     {"run.json", "run.ckpt"}},
+    // Fewer units done than the output holds solutions of: the resumed run
+    // would write them again. (Without a solution in the units taken away
+    // the resumed run's output is right all the same.)
+    {"checkpoint_fewer_units_done", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["unitsDone"] = c["unitsDone"].get<int>() / 2; }), kResume, 2,
+     "\"unitsDone\"", {"run.json", "run.ckpt"}},
+    {"checkpoint_one_unit_more", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["unitsDone"] = c["units"].get<int>() + 1; }), kResume, 2,
+     "\"unitsDone\"", {"run.json", "run.ckpt"}},
+    {"checkpoint_output_shorter", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["outputBytes"] = c["outputBytes"].get<std::uint64_t>() - 100; }),
+     kResume, 2, "\"outputBytes\"", {"run.json", "run.ckpt"}},
+    {"checkpoint_output_longer", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["outputBytes"] = c["outputBytes"].get<std::uint64_t>() + 100; }),
+     kResume, 2, "\"outputBytes\"", {"run.json", "run.ckpt"}},
+    {"checkpoint_one_solution_more", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["solutions"] = c["solutions"].get<int>() + 1; }), kResume, 2,
+     "\"solutions\"", {"run.json", "run.ckpt"}},
+    {"checkpoint_another_smallest_bound", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["smallestUpperBound"] = 57; }), kResume, 2,
+     "\"smallestUpperBound\"", {"run.json", "run.ckpt"}},
+    // 7, 8. A pipe or a device named as a shard is refused before it is
+    // opened: a pipe would block the merge, /dev/zero never ends.
+    {"merge_reads_a_pipe", {"s1.json"}, [](const std::string& dir) { mkfifo((dir + "/s2.json").c_str(), 0644); },
+     "--merge {dir}/s1.json {dir}/s2.json", 2, "not a regular file", {}},
+    {"census_merge_reads_dev_zero", {"c1.json", "c2.json"}, nullptr, "--merge {dir}/c1.json {dir}/c2.json /dev/zero", 2,
+     "not a regular file", {}},
+    // 13. Control characters of names reach the terminal escaped.
+    {"name_with_control_characters", {}, nullptr, "--merge '{dir}/\x1b]0;title\x07'", 2, "\\x1b]0;title\\x07", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FileCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 1. A second run on a checkpoint in use is refused at once, and the first
+// ends with the output of an uninterrupted run.
+TEST_F(FileSafety, TwoRunsOnOneCheckpointCannotBothWrite) {
+    const std::string d = Folder() + "/two_runs/";
+    fs::create_directories(d);
+    const std::vector<std::string> command = {"-u", "59", "--no-reduce", "--json", "--threads", "1", "-o",
+                                              d + "o.json", "--checkpoint", d + "c.ckpt", "--resume"};
+    const pid_t first = StartDriver(command, d + "first.err");
+    for (int i = 0; i < 2000 && !fs::exists(d + "c.ckpt.lock"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto started = Clock::now();
+    const int second = WaitForExit(StartDriver(command, d + "second.err"));
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(second, 2);
+    EXPECT_NE(ReadFile(d + "second.err").find("another run is using this checkpoint (process " +
+                                              std::to_string(first) + ")"),
+              std::string::npos)
+        << ReadFile(d + "second.err");
+    EXPECT_EQ(WaitForExit(first), 0) << ReadFile(d + "first.err");
+    const Outcome whole = RunDriver("-u 59 --no-reduce --json --threads 2");
+    EXPECT_TRUE(WithoutTime(ReadFile(d + "o.json")) == WithoutTime(whole.out));
+    EXPECT_FALSE(fs::exists(d + "c.ckpt.lock"));
+}
+
+// 2. A merge killed or stopped at any moment leaves the earlier output or
+// the complete new one, never a part; a stop signal ends it with 128 + N.
+class MergeEndedEarly : public FileSafety, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(MergeEndedEarly, LeavesTheEarlierOutput) {
+    const auto [signal, milliseconds] = GetParam();
+    const std::string d = Folder() + "/ended_" + std::to_string(signal) + "_" + std::to_string(milliseconds) + "/";
+    fs::create_directories(d);
+    Write(d + "good.json", "an earlier file\n");
+    const std::string merged = ReadFile(Made("merged.json"));
+    const pid_t pid = StartDriver({"--merge", Made("s1.json"), Made("s2.json"), Made("s3.json"), "-o", d + "good.json"},
+                                  d + "err.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    kill(pid, signal);
+    const int status = WaitForExit(pid);
+    const std::string after = ReadFile(d + "good.json");
+    if (status == 0) {
+        EXPECT_TRUE(after == merged) << "a merge that ended well, but not whole";
+    } else {
+        EXPECT_EQ(status, 128 + signal) << ReadFile(d + "err.txt");
+        EXPECT_EQ(after, "an earlier file\n");
+    }
+    if (signal == SIGKILL) ASSERT_EQ(RunDriver("--merge " + Made("s1.json") + " -o " + d + "good.json").status, 2);
+    for (const fs::directory_entry& entry : fs::directory_iterator(d))
+        EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path() << " left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, MergeEndedEarly,
+                         ::testing::Values(std::pair{SIGKILL, 20}, std::pair{SIGKILL, 150}, std::pair{SIGKILL, 400},
+                                           std::pair{SIGINT, 20}, std::pair{SIGTERM, 150}, std::pair{SIGHUP, 400}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "_after_" + std::to_string(info.param.second) +
+                                    "_ms";
+                         });
+
+// 6. A full disk ends the run at once with exit status 4 and a checkpoint
+// of what is on the disk; once there is room again, the resumed run ends
+// with the uninterrupted run's output.
+TEST_F(FileSafety, FullDiskEndsTheRunAndItResumesOnceThereIsRoom) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system to fill needs root";
+    const std::string d = Folder() + "/small/";
+    fs::create_directories(d);
+    ASSERT_EQ(mount("tmpfs", d.c_str(), "tmpfs", 0, "size=64m"), 0) << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{d};
+    const std::vector<std::string> command = {"-u", "59", "--no-reduce", "--json", "--threads", "1", "-o",
+                                              d + "o.json", "--checkpoint", d + "c.ckpt", "--resume"};
+    const pid_t pid = StartDriver(command, Folder() + "/full.err");
+    // Once a checkpoint records some output, the rest of the room is taken.
+    auto recordsOutput = [&] {
+        const std::string text = ReadFile(d + "c.ckpt");
+        return !text.empty() && text.find("\"outputBytes\":0,") == std::string::npos;
+    };
+    for (int i = 0; i < 4000 && !recordsOutput(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::ofstream filler(d + "filler", std::ios::binary);
+        const std::string block(1 << 16, 'x');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    const auto filled = Clock::now();
+    EXPECT_EQ(WaitForExit(pid), 4) << ReadFile(Folder() + "/full.err");
+    EXPECT_LT(Clock::now() - filled, std::chrono::seconds(3));
+    EXPECT_NE(ReadFile(Folder() + "/full.err").find("No space left on device"), std::string::npos);
+    const nlohmann::json checkpoint = nlohmann::json::parse(ReadFile(d + "c.ckpt"));
+    EXPECT_LE(checkpoint["outputBytes"].get<std::uint64_t>(), fs::file_size(d + "o.json"));
+    fs::remove(d + "filler");
+    EXPECT_EQ(WaitForExit(StartDriver(command, Folder() + "/full.err")), 0) << ReadFile(Folder() + "/full.err");
+    const Outcome whole = RunDriver("-u 59 --no-reduce --json --threads 2");
+    EXPECT_TRUE(WithoutTime(ReadFile(d + "o.json")) == WithoutTime(whole.out));
+}
+
+// 6. A reader that goes away (EPIPE with SIGPIPE ignored) ends the run at
+// once with exit status 4.
+TEST(ReaderGoneAway, EndsTheRunWithFour) {
+    const std::string status = Folder() + "-pipe-status";
+    const auto started = Clock::now();
+    ASSERT_EQ(std::system(("trap '' PIPE; (" + std::string(ZANTHE_SEARCH) +
+                           " -u 62 --no-reduce --json 2>/dev/null; echo $? >" + status + ") | head -c 100 >/dev/null")
+                              .c_str()),
+              0);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+    EXPECT_EQ(ReadFile(status), "4\n");
+    std::remove(status.c_str());
+}
+
+}  // namespace
+}  // namespace zanthe::driver
