@@ -60,7 +60,7 @@ Result RunOnce(std::int32_t upperBound, bool leadersOnly, int threads) {
     const double processorStart = ProcessorSeconds();
     const driver::SplitPlan plan = driver::PlanSplit(state, options);
     const driver::SplitOutcome outcome = driver::RunSplit(state, options, plan, threads, printer, {},
-                                                          [](const driver::SplitPosition&, bool) {});
+                                                          [](const driver::SplitPosition&, bool) { return true; });
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.processorSeconds = ProcessorSeconds() - processorStart;
     r.counters = outcome.counters;

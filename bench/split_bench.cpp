@@ -45,7 +45,7 @@ Result RunOnce(int threads) {
     if (threads > 1) {
         const driver::SplitPlan plan = driver::PlanSplit(state, options);
         const driver::SplitOutcome outcome = driver::RunSplit(state, options, plan, threads, printer, {},
-                                                              [](const driver::SplitPosition&, bool) {});
+                                                              [](const driver::SplitPosition&, bool) { return true; });
         r.counters = outcome.counters;
         r.solutions = printer.Count();
     } else {

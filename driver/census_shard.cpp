@@ -8,6 +8,8 @@
 #include <ctime>
 #include <random>
 
+#include "driver/readable_text.h"
+#include "driver/solution_output.h"
 #include "engine/number_text.h"
 #include "engine/version.h"
 
@@ -40,22 +42,10 @@ bool Count(const json& object, const char* name, std::uint64_t& out) {
     return true;
 }
 
-// "K/N" with 1 <= K <= N.
+// The member "shard", "K/N".
 bool ShardNumbers(const json& object, std::int64_t& k, std::int64_t& n) {
     const auto it = object.find("shard");
-    if (it == object.end() || !it->is_string()) return false;
-    const std::string& text = it->get_ref<const std::string&>();
-    const auto slash = text.find('/');
-    if (slash == std::string::npos) return false;
-    const char* const begin = text.data();
-    const auto [kEnd, kError] = std::from_chars(begin, begin + slash, k);
-    const auto [nEnd, nError] = std::from_chars(begin + slash + 1, begin + text.size(), n);
-    return kError == std::errc{} && nError == std::errc{} && kEnd == begin + slash &&
-           nEnd == begin + text.size() && begin[0] != '+' && k >= 1 && k <= n;
-}
-
-std::string ShardText(const CensusShard& s) {
-    return std::to_string(s.shard) + "/" + std::to_string(s.shards);
+    return it != object.end() && it->is_string() && ReadShardText(it->get_ref<const std::string&>(), k, n);
 }
 
 // A string member of at most `longest` bytes.
@@ -81,7 +71,7 @@ std::string ReadHeader(const json& line, CensusShard& s) {
     if (!Text(*h, "version", 64, s.version)) return "no \"version\"";
     // Another version may count otherwise: its shards are merged by it.
     if (s.version != kVersion)
-        return "a shard of version \"" + s.version + "\", this is version " + std::string(kVersion);
+        return "a shard of version \"" + Printable(s.version) + "\", this is version " + std::string(kVersion);
     if (std::string problem = ReadRun(*h, s.run); !problem.empty()) return problem;
     std::int64_t bound = 0;
     if (!Whole(*h, "upperBound", 1, kMaxUpperBound, bound)) return "no \"upperBound\" from 1 to 1000000";
@@ -98,7 +88,7 @@ std::string ReadHeader(const json& line, CensusShard& s) {
 }
 
 std::string ReadSummary(const json& line, CensusShard& s) {
-    const json* m = Member(line, "summary", 9);
+    const json* m = Member(line, "summary", 10);
     if (m == nullptr) return "not the summary of a shard";
     std::int64_t whole = 0;
     if (!Whole(*m, "upperBound", 1, kMaxUpperBound, whole) || whole != s.upperBound)
@@ -119,7 +109,7 @@ std::string ReadSummary(const json& line, CensusShard& s) {
         return "the summary's \"marks\" or \"workingDisplays\" is not a count";
     const auto seconds = m->find("seconds");
     if (seconds == m->end() || !seconds->is_number() || !(seconds->get<double>() >= 0) ||
-        !std::isfinite(seconds->get<double>()))
+        !(seconds->get<double>() <= kMostSeconds))
         return "the summary's \"seconds\" is not a time";
     s.seconds = seconds->get<double>();
     const auto complete = m->find("complete");
@@ -128,9 +118,12 @@ std::string ReadSummary(const json& line, CensusShard& s) {
     s.complete = complete->get<bool>();
     std::int64_t k = 0, n = 0;
     if (!ShardNumbers(*m, k, n) || k != s.shard || n != s.shards)
-        return "the summary's shard is not " + ShardText(s);
+        return "the summary's shard is not " + ShardText(s.shard, s.shards);
     const auto start = m->find("start");
     if (start == m->end() || !start->is_null()) return "the summary's \"start\" is not null";
+    const auto units = m->find("units");
+    const nlohmann::json slice = {{"first", s.unitsFirst}, {"end", s.unitsEnd}, {"of", s.units}};
+    if (units == m->end() || *units != slice) return "the summary's \"units\" are not the census shard's";
     return {};
 }
 
@@ -141,7 +134,7 @@ std::string CensusShardHeader(const CensusShard& s) {
     nlohmann::ordered_json header = nlohmann::ordered_json::object();
     header["version"] = s.version;
     header["upperBound"] = s.upperBound;
-    header["shard"] = ShardText(s);
+    header["shard"] = ShardText(s.shard, s.shards);
     header["start"] = nullptr;
     header["units"] = units;
     header["run"] = nlohmann::ordered_json{{"id", s.run.id}, {"host", s.run.host}, {"started", s.run.started}};
@@ -149,6 +142,9 @@ std::string CensusShardHeader(const CensusShard& s) {
 }
 
 bool LooksLikeCensusShard(std::string_view text) {
+    // A byte-order mark, as some editors write one, is read past here as
+    // the JSON reader reads past it.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     const auto start = text.find_first_not_of(" \t\r\n");
     return start != std::string_view::npos && text.substr(start).starts_with("{\"censusShard\"");
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "driver/solution_output.h"
+
 namespace zanthe::driver {
 
 namespace {
@@ -58,7 +60,7 @@ public:
     bool Seconds(const char* name, double& target) {
         const json* value = Find(name);
         if (value == nullptr) return false;
-        if (!value->is_number() || !(value->get<double>() >= 0) || value->get<double>() > 1e12)
+        if (!value->is_number() || !(value->get<double>() >= 0) || value->get<double>() > kMostSeconds)
             return Refuse(name, "is not a time in seconds");
         target = value->get<double>();
         return true;

@@ -155,9 +155,9 @@ std::string CheckShardFile(const std::string& file, ShardSummary& summary, std::
     };
     if (std::string problem = ReadShardFile(file, take, summary); !problem.empty()) return problem;
     units = std::move(order.entries);
-    const std::string at = file + ":" + std::to_string(summary.line) + ": ";
+    const std::string at = Printable(file) + ":" + std::to_string(summary.line) + ": ";
     if (check.Largest() > summary.upperBound)
-        return file + ":" + std::to_string(check.LargestAt().line) + ": solution " +
+        return Printable(file) + ":" + std::to_string(check.LargestAt().line) + ": solution " +
                std::to_string(check.LargestAt().number) + " fails its check: it needs the upper bound " +
                std::to_string(check.Largest()) + ", the run's is " + std::to_string(summary.upperBound);
     if (summary.smallestUpperBound != check.Smallest())
@@ -188,8 +188,8 @@ std::string CheckSlices(const std::vector<Shard>& shards) {
     const ShardSummary& run = shards.front().summary;
     std::optional<StartValues> start;
     if (run.start && !(start = StartValuesOf(*run.start, run.upperBound)))
-        return shards.front().file + ":" + std::to_string(run.line) + ": unreadable start values \"" +
-               *run.start + "\"";
+        return Printable(shards.front().file) + ":" + std::to_string(run.line) + ": unreadable start values \"" +
+               Printable(*run.start) + "\"";
     SearchState state;
     PrepareSearchState(state, run.upperBound, start ? &*start : nullptr);
     const std::vector<WorkUnit> units = WorkUnitsOf(state);
@@ -198,12 +198,18 @@ std::string CheckSlices(const std::vector<Shard>& shards) {
     auto keyOf = [](const WorkUnit& u) { return UnitKey{u.c04, u.c11 ? LoopRank(*u.c11) : 0}; };
     for (const Shard& shard : shards) {
         const auto [first, end] = ShardUnits(work, shard.summary.shard, shard.summary.shards);
+        if (shard.summary.slice != ShardSlice{first, end, units.size()})
+            return Printable(shard.file) + ":" + std::to_string(shard.summary.line) + ": shard " +
+                   std::to_string(shard.summary.shard) + " ran work units " + std::to_string(shard.summary.slice.first) +
+                   " ... " + std::to_string(shard.summary.slice.end) + " of " + std::to_string(shard.summary.slice.of) +
+                   ", its slice of the run is " + std::to_string(first) + " ... " + std::to_string(end) + " of " +
+                   std::to_string(units.size());
         for (const UnitEntry& e : shard.units) {
             const UnitKey unit = units.front().c11 ? e.unit : UnitKey{e.unit.first, 0};
             if (first < end && unit >= keyOf(units[first]) && unit <= keyOf(units[end - 1])) continue;
             std::string where = "c04 = " + std::to_string(e.unit.first);
             if (units.front().c11) where += ", c11 = " + std::to_string(e.c11);
-            return shard.file + ":" + std::to_string(e.line) + ": solution " + std::to_string(e.number) +
+            return Printable(shard.file) + ":" + std::to_string(e.line) + ": solution " + std::to_string(e.number) +
                    " lies outside shard " + std::to_string(shard.summary.shard) + "'s slice: " + where +
                    " is not one of its work units";
         }
@@ -241,7 +247,7 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
     for (const Shard& s : shards) {
         if (s.summary.shards != first.shards || s.summary.upperBound != first.upperBound ||
             s.summary.start != first.start)
-            return s.file + " belongs to another run than " + shards.front().file +
+            return Printable(s.file) + " belongs to another run than " + Printable(shards.front().file) +
                    " (shards, upper bound or start values differ)";
         if (const auto [it, fresh] = byNumber.emplace(s.summary.shard, &s); !fresh)
             return "shard " + std::to_string(s.summary.shard) + " is given twice: " + it->second->file +
@@ -256,7 +262,7 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
     if (!missing.empty()) return "shards missing of " + std::to_string(first.shards) + ": " + missing;
     if (census != nullptr && first.start)
         return "--census counts only complete runs, and these shards ran from the start values " +
-               *first.start;
+               Printable(*first.start);
     if (std::string problem = CheckSlices(shards); !problem.empty()) return problem;
 
     // The second reading prints, checking every cube once more against the
@@ -287,10 +293,11 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
         };
         ShardSummary again;
         std::string problem = ReadShardFile(shard->file, print, again);
-        if (problem.empty() && again != shard->summary) problem = shard->file + ": its summary";
+        if (problem.empty() && again != shard->summary) problem = Printable(shard->file) + ": its summary";
         if (!problem.empty()) return problem + " (the file changed while it was merged)";
-        run.marks += shard->summary.marks;
-        run.workingDisplays += shard->summary.workingDisplays;
+        if (__builtin_add_overflow(run.marks, shard->summary.marks, &run.marks) ||
+            __builtin_add_overflow(run.workingDisplays, shard->summary.workingDisplays, &run.workingDisplays))
+            return "more values marked or working displays than a count holds";
         run.seconds += shard->summary.seconds;
     }
     if (census != nullptr) put(CensusJson(*census, first.upperBound));
@@ -439,8 +446,9 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
         if (s.smallestUpperBound)
             run.smallestUpperBound =
                 std::min(run.smallestUpperBound.value_or(*s.smallestUpperBound), *s.smallestUpperBound);
-        run.marks += s.marks;
-        run.workingDisplays += s.workingDisplays;
+        if (__builtin_add_overflow(run.marks, s.marks, &run.marks) ||
+            __builtin_add_overflow(run.workingDisplays, s.workingDisplays, &run.workingDisplays))
+            return "more values marked or working displays than a count holds";
         run.seconds += s.seconds;
     }
     if (!replicas.empty() || !twice.empty() || !copies.empty())

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/readable_text.h"
 #include "engine/number_text.h"
 
 namespace zanthe::driver {
@@ -23,11 +24,8 @@ using simdjson::error_code;
 
 constexpr std::int64_t kMostSolutions = std::numeric_limits<std::int64_t>::max();
 
-std::string Quoted(std::string_view name) {
-    std::string quoted(1, '"');
-    quoted.append(name).push_back('"');
-    return quoted;
-}
+// A name from the file, safe to print.
+std::string Quoted(std::string_view name) { return "\"" + Printable(name) + "\""; }
 
 std::string NotJson(error_code error) {
     return std::string("not valid JSON: ") + simdjson::error_message(error);
@@ -68,19 +66,6 @@ std::string NullOrText(json::value value, std::string_view field, std::optional<
         return Problem(e, Quoted(field), "null or a string");
     out = std::string(text);
     return {};
-}
-
-// "K/N" with 1 <= K <= N.
-bool ReadShardNumbers(std::string_view text, std::int64_t& k, std::int64_t& n) {
-    const auto slash = text.find('/');
-    if (slash == std::string_view::npos) return false;
-    auto whole = [](std::string_view digits, std::int64_t& out) {
-        if (digits.empty() ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
-        return std::from_chars(digits.data(), digits.data() + digits.size(), out).ec == std::errc{};
-    };
-    return whole(text.substr(0, slash), k) && whole(text.substr(slash + 1), n) && k >= 1 && k <= n;
 }
 
 // The line breaks in from ... to: memchr finds each in vector registers,
@@ -178,6 +163,28 @@ private:
         return {};
     }
 
+    // {"first": F, "end": E, "of": T} with F <= E <= T.
+    static std::string Slice(json::value value, ShardSlice& slice) {
+        json::object object;
+        if (const error_code e = value.get_object().get(object)) return Problem(e, "\"units\"", "an object");
+        std::uint64_t* const targets[] = {&slice.first, &slice.end, &slice.of};
+        static constexpr std::string_view kParts[] = {"first", "end", "of"};
+        bool seen[3] = {};
+        for (auto field : object) {
+            std::string_view key;
+            if (const error_code e = field.unescaped_key().get(key)) return NotJson(e);
+            json::value v;
+            if (const error_code e = field.value().get(v)) return NotJson(e);
+            const auto which = std::find(std::begin(kParts), std::end(kParts), key) - std::begin(kParts);
+            if (which == 3 || std::exchange(seen[which], true))
+                return "an unknown or repeated field " + Quoted(key) + " in \"units\"";
+            if (std::string problem = Count(v, key, *targets[which]); !problem.empty()) return problem;
+        }
+        if (!seen[0] || !seen[1] || !seen[2] || slice.first > slice.end || slice.end > slice.of)
+            return "\"units\" is not a slice {\"first\", \"end\", \"of\"} of the run's work units";
+        return {};
+    }
+
     std::string Summary(json::value value, std::int64_t line) {
         json::object object;
         if (const error_code e = value.get_object().get(object))
@@ -194,12 +201,14 @@ private:
             complete,
             shard,
             start,
+            units,
             count
         };
         static constexpr std::string_view kNames[count] = {
             "upperBound", "solutions",       "smallestUpperBound",
             "marks",      "workingDisplays", "seconds",
-            "complete",   "shard",           "start"};
+            "complete",   "shard",           "start",
+            "units"};
         bool seen[count] = {};
         for (auto field : object) {
             std::string_view key;
@@ -240,7 +249,8 @@ private:
                 case seconds:
                     if (const error_code e = v.get_double().get(s.seconds))
                         return Problem(e, Quoted(key), "a number");
-                    if (!(s.seconds >= 0) || !std::isfinite(s.seconds)) return Quoted(key) + " is negative";
+                    if (!(s.seconds >= 0) || !(s.seconds <= kMostSeconds))
+                        return Quoted(key) + " is not a time from 0 to 10^12 s";
                     break;
                 case complete:
                     if (const error_code e = v.get_bool().get(s.complete))
@@ -250,21 +260,24 @@ private:
                     std::string_view text;
                     if (const error_code e = v.get_string().get(text))
                         return Problem(e, Quoted(key), "a string");
-                    if (!ReadShardNumbers(text, s.shard, s.shards))
-                        return "unreadable shard \"" + std::string(text) + "\", K/N is needed";
+                    if (!ReadShardText(text, s.shard, s.shards))
+                        return "unreadable shard " + Quoted(text) + ", K/N is needed";
                     break;
                 }
                 case start:
                     problem = NullOrText(v, key, s.start);
                     break;
+                case units:
+                    problem = Slice(v, s.slice);
+                    break;
             }
             if (!problem.empty()) return problem;
         }
-        // A whole run's summary has neither "shard" nor "start".
-        if (!seen[shard] && (shardOnly_ || seen[start]))
+        // A whole run's summary has neither "shard" nor "start" nor "units".
+        if (!seen[shard] && (shardOnly_ || seen[start] || seen[units]))
             return "not the output of a shard (no \"shard\" in its summary)";
         for (int f = 0; f < count; ++f)
-            if (!seen[f] && (seen[shard] || (f != shard && f != start)))
+            if (!seen[f] && (seen[shard] || (f != shard && f != start && f != units)))
                 return "the summary lacks " + Quoted(kNames[f]);
         return {};
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/solution_output.h"
 #include "engine/cube_model.h"
 
 namespace zanthe::driver {
@@ -33,6 +34,7 @@ struct ShardSummary {
     std::int64_t shard = 0;  // K of "K/N"
     std::int64_t shards = 0;
     std::optional<std::string> start;  // "c04,c11,c10,c14,c09" as written, none for null
+    ShardSlice slice;                  // the work units the shard ran
 
     friend bool operator==(const ShardSummary&, const ShardSummary&) = default;
 };
@@ -54,7 +56,8 @@ std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& 
                       std::size_t chunkBytes = kShardChunkBytes);
 
 // The same for the JSON output of any run: a shard's, or a whole run's,
-// whose summary has neither "shard" nor "start" (`summary.shards` stays 0);
+// whose summary has neither "shard", "start" nor "units" (`summary.shards`
+// stays 0);
 // a quiet run's output, whose summary counts solutions that the file does
 // not hold, is read too.
 std::string ReadRunOutput(std::istream& in, const TakeSolution& take, ShardSummary& summary);

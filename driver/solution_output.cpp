@@ -44,6 +44,22 @@ std::string SummaryText(const RunView& run) {
     return text + "\n";
 }
 
+std::string ShardText(std::int64_t shard, std::int64_t shards) {
+    return std::to_string(shard) + "/" + std::to_string(shards);
+}
+
+bool ReadShardText(std::string_view text, std::int64_t& shard, std::int64_t& shards) {
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos) return false;
+    auto whole = [](std::string_view digits, std::int64_t& out) {
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        return error == std::errc{} && end == digits.data() + digits.size();
+    };
+    return whole(text.substr(0, slash), shard) && whole(text.substr(slash + 1), shards) && shard >= 1 &&
+           shard <= shards;
+}
+
 std::string SummaryJson(const RunView& run) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", run.seconds);
@@ -55,7 +71,10 @@ std::string SummaryJson(const RunView& run) {
            ", \"complete\": " + (run.complete ? "true" : "false") +
            (run.shard.empty() ? std::string()
                               : ", \"shard\": \"" + run.shard + "\", \"start\": " +
-                                    (run.start.empty() ? std::string("null") : "\"" + run.start + "\"")) +
+                                    (run.start.empty() ? std::string("null") : "\"" + run.start + "\"") +
+                                    ", \"units\": {\"first\": " + std::to_string(run.slice.first) +
+                                    ", \"end\": " + std::to_string(run.slice.end) +
+                                    ", \"of\": " + std::to_string(run.slice.of) + "}") +
            "}}\n";
 }
 

@@ -1,7 +1,9 @@
 #include "driver/work_units.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
+#include <vector>
 
 #include "driver/stop_signals.h"
 #include "engine/search.h"
@@ -10,15 +12,19 @@ namespace zanthe::driver {
 
 namespace {
 
-// Bounds up to 96 (the fast engine's) are cut into values of c04 and c11
-// and have their work estimated; above them there would be too many units
-// for what each is worth, so a unit is a whole value of c04 and all count
-// alike.
-constexpr std::int32_t kWidestPoolOfFineUnits = 128;
+// Bounds up to 1,056 (those of the fast engine's sets) are cut into values
+// of c04 and c11; above them there would be too many units for what each is
+// worth, so a unit is a whole value of c04 and all count alike.
+constexpr std::int32_t kWidestPoolOfFineUnits = 2048;
+// Up to U = 96 every unit's work is estimated by walks of its own. Above,
+// the walks go down from each value of c04 (fewer the wider the pool, so
+// that planning takes about a second at most), and that value's work is
+// shared evenly among its values of c11 that place their cells.
+constexpr std::int32_t kWidestPoolOfWalkedUnits = 128;
 
-bool FineUnits(const SearchState& state) {
-    return state.highBound - state.lowBound - 1 <= kWidestPoolOfFineUnits;
-}
+std::int32_t PoolWidth(const SearchState& state) { return state.highBound - state.lowBound - 1; }
+
+bool FineUnits(const SearchState& state) { return PoolWidth(state) <= kWidestPoolOfFineUnits; }
 
 // The first value of the loop of c11 in a fresh start.
 std::int32_t FirstC11(const SearchState& state) { return state.lowBound + 1; }
@@ -60,7 +66,8 @@ class WorkEstimate {
 public:
     static constexpr int kWalks = 24;
 
-    explicit WorkEstimate(const SearchState& state) : low_(state.lowBound), high_(state.highBound) {
+    explicit WorkEstimate(const SearchState& state, int walks = kWalks)
+        : low_(state.lowBound), high_(state.highBound), walks_(walks) {
         if (high_ > low_) used_.assign(static_cast<std::size_t>(high_ - low_), 0);
     }
 
@@ -69,7 +76,7 @@ public:
         double marks = 0;
         random_.seed(static_cast<std::uint32_t>(unit.c04 * 4099 + unit.c11.value_or(-1)));
         if (Place(kOuterLevel, unit.c04) == kPlaced) {
-            for (int walk = 0; walk < kWalks; ++walk) {
+            for (int walk = 0; walk < walks_; ++walk) {
                 if (unit.c11) {
                     if (Place(6, *unit.c11) == kPlaced) {
                         marks += Walk(5);
@@ -82,7 +89,19 @@ public:
             Remove(kOuterLevel);
         }
         // Every unit costs a little, even one that finds nothing.
-        return 1.0 + marks / kWalks;
+        return 1.0 + marks / walks_;
+    }
+
+    // Whether c11 and its dependents place under the value c04.
+    bool Places(std::int32_t c04, std::int32_t c11) {
+        free_.fill(0);
+        bool placed = false;
+        if (Place(kOuterLevel, c04) == kPlaced) {
+            placed = Place(6, c11) == kPlaced;
+            if (placed) Remove(6);
+            Remove(kOuterLevel);
+        }
+        return placed;
     }
 
 private:
@@ -90,7 +109,8 @@ private:
 
     // The marks of the levels from `level` down on one walk.
     double Walk(int level) {
-        std::array<std::int32_t, kWidestPoolOfFineUnits> accepted;
+        std::vector<std::int32_t>& accepted = accepted_[static_cast<std::size_t>(level)];
+        accepted.clear();
         int count = 0;
         double marks = 0;
         for (std::int32_t v = low_ + 1; v < high_; ++v) {
@@ -98,7 +118,8 @@ private:
             const int placed = Place(level, v);
             if (placed == kPlaced) {
                 marks += 1 + DependentCount(level);
-                accepted[static_cast<std::size_t>(count++)] = v;
+                accepted.push_back(v);
+                ++count;
                 Remove(level);
             } else if (placed > 0) {
                 marks += placed;
@@ -145,7 +166,9 @@ private:
     }
 
     std::int32_t low_, high_;
+    int walks_;
     std::vector<char> used_;
+    std::array<std::vector<std::int32_t>, kLevelCount> accepted_;  // the accepted values of each level's loop
     std::array<std::int32_t, kLevelCount> free_{};
     std::array<std::vector<std::int32_t>, kLevelCount> placed_;
     std::mt19937 random_;
@@ -171,12 +194,33 @@ std::vector<WorkUnit> WorkUnitsOf(const SearchState& state) {
 
 std::vector<double> ExpectedWork(const SearchState& state, const std::vector<WorkUnit>& units) {
     if (!FineUnits(state)) return std::vector<double>(units.size(), 1.0);
-    WorkEstimate estimate(state);
     std::vector<double> work;
     work.reserve(units.size());
-    for (const WorkUnit& unit : units) {
+    if (PoolWidth(state) <= kWidestPoolOfWalkedUnits || !units.front().c11) {
+        WorkEstimate estimate(state);
+        for (const WorkUnit& unit : units) {
+            if (StopSignals::StopSignal() != 0) return {};
+            work.push_back(estimate.Of(unit));
+        }
+        return work;
+    }
+    // A walk costs about as much as the pool is wide, and there are as many
+    // values of c04 as the pool is wide.
+    const int walks = std::clamp(WorkEstimate::kWalks * kWidestPoolOfWalkedUnits * kWidestPoolOfWalkedUnits /
+                                     (PoolWidth(state) * PoolWidth(state)),
+                                 1, WorkEstimate::kWalks);
+    WorkEstimate estimate(state, walks);
+    for (std::size_t first = 0; first < units.size();) {
         if (StopSignals::StopSignal() != 0) return {};
-        work.push_back(estimate.Of(unit));
+        const std::int32_t c04 = units[first].c04;
+        std::size_t end = first;
+        std::vector<char> places;
+        for (; end < units.size() && units[end].c04 == c04; ++end)
+            places.push_back(estimate.Places(c04, *units[end].c11) ? 1 : 0);
+        const double placing = static_cast<double>(std::count(places.begin(), places.end(), 1));
+        const double whole = estimate.Of({c04, std::nullopt});
+        for (const char p : places) work.push_back(1.0 + (p != 0 ? whole / placing : 0.0));
+        first = end;
     }
     return work;
 }

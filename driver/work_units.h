@@ -17,7 +17,7 @@ namespace zanthe::driver {
 
 // One value of c04 and one of c11 (for a fresh start), or a whole value of
 // c04 (while start values are in use, since each value of c04 then depends
-// on where the one before left them, and for bounds above 96).
+// on where the one before left them, and for bounds above 1,056).
 struct WorkUnit {
     std::int32_t c04 = 0;
     std::optional<std::int32_t> c11;

@@ -65,7 +65,6 @@ public:
     // A row or a class as a saved census holds it, for a census read back.
     void AddRow(std::int32_t bound, const CensusRow& row) { rows_[bound].Add(row); }
     void AddClass(const CubeClass& c) { classes_.push_back(c); }
-    void AddLineClass(const CubeClass& c) { lineClasses_.push_back(c); }
 
     // The rows by needed bound, rising.
     const std::map<std::int32_t, CensusRow>& Rows() const { return rows_; }

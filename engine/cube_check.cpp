@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/intrinsics.h"
+#include "engine/processor.h"
 
 namespace zanthe {
 
@@ -139,7 +140,7 @@ std::string FindCubeFault(const CubeCells& cells, std::int32_t lowBound, std::in
 
 std::string FindCubeFaultWith(const CubeCells& cells, std::int32_t lowBound, std::int32_t highBound,
                               CheckVariant variant) {
-    static const bool lanesRun = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("popcnt");
+    const bool lanesRun = Processor().avx512f && Processor().popcnt;
     if (variant == CheckVariant::kLanes && lanesRun
             ? PassesEveryCheckInLanes(cells, lowBound, highBound)
             : PassesEveryCheck(cells, lowBound, highBound,

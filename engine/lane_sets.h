@@ -200,4 +200,11 @@ struct TwoWordLanes {
     }
 };
 
+// No lanes: the sets wider than two words run level 0 one loop at a time.
+struct NoLanes {
+    struct LaneSet {};
+    struct HalfSet {};
+    struct Stored {};
+};
+
 }  // namespace zanthe::detail

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -307,7 +308,11 @@ std::string Forged(const std::string& file, const std::string& name,
     CensusShardReading reading = ReadCensusShard(text);
     EXPECT_TRUE(reading.shard) << reading.error;
     change(*reading.shard);
-    const std::string summary = text.substr(text.find("{\"summary\""));
+    // The summary tells the slice as the first line does.
+    const std::string summary = std::regex_replace(
+        text.substr(text.find("{\"summary\"")), std::regex("\"units\": \\{[^}]*\\}"),
+        "\"units\": {\"first\": " + std::to_string(reading.shard->unitsFirst) +
+            ", \"end\": " + std::to_string(reading.shard->unitsEnd) + ", \"of\": " + std::to_string(reading.shard->units) + "}");
     const std::string forged = TempFile(name);
     std::ofstream(forged, std::ios::binary)
         << CensusShardHeader(*reading.shard) << "{\"census\": " << CensusObject(reading.shard->rows, 59)
@@ -426,6 +431,11 @@ TEST(CubeShards, AShardHoldingAnotherShardsCubesIsRefused) {
     {
         std::string text = ReadText(files[0]);
         text.replace(text.rfind("\"shard\": \"1/3\""), 14, "\"shard\": \"2/3\"");
+        // The slice shard 2 ran, as its own summary tells it.
+        std::smatch slice;
+        const std::string second = ReadText(files[1]);
+        ASSERT_TRUE(std::regex_search(second, slice, std::regex("\"units\": \\{[^}]*\\}")));
+        text = std::regex_replace(text, std::regex("\"units\": \\{[^}]*\\}"), slice.str());
         std::ofstream(forged, std::ios::binary) << text;
     }
     for (const char* census : {"", "--census "}) {

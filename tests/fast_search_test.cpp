@@ -187,11 +187,11 @@ INSTANTIATE_TEST_SUITE_P(Variants, FastSearch, ::testing::Values(FastVariant::kW
                              return info.param == FastVariant::kWords ? "Words" : "Lanes";
                          });
 
-TEST(FastSearchFits, TheBoundsUpToNinetySix) {
-    for (std::int32_t u : {1, 31, 32, 45, 58, 64, 65, 80, 96, 97, 200}) {
+TEST(FastSearchFits, TheBoundsUpToTheWidestSets) {
+    for (std::int32_t u : {1, 31, 32, 45, 58, 64, 65, 80, 96, 97, 128, 129, 200, 1000, 1056, 1057, 1'000'000}) {
         SearchState state;
         PrepareSearchState(state, u, nullptr);
-        EXPECT_EQ(FastSearchFits(state), u <= 96) << "U=" << u;
+        EXPECT_EQ(FastSearchFits(state), u <= 1056) << "U=" << u;
     }
 }
 
@@ -305,6 +305,37 @@ TEST_P(FastSearch, SlicesAboveSixtyFourAgree) {
         setup.slice = {
             .hasFirst = true, .first = c.c04, .last = c.c04, .c11Loop = C04Slice::C11Loop::one, .c11 = c.c11};
         EXPECT_GE(CountOf(ExpectSameRun(setup), "report"), 1u) << Name(setup);
+    }
+}
+
+// Slices of one value of c04 and one of c11 at bounds whose sets take three
+// words or more, on either side of a change of width (128 three words, 160
+// and 161 four and eight, 255 and 256 eight), and at 1000 (32 words); each
+// to a pump of the event loop, with and without reduction, with c11 at
+// either end of its loop or in the middle. Above 96 both variants run level
+// 0 one loop at a time, so one run of each slice tells.
+TEST(FastSearchWide, SlicesAgree) {
+    struct Case {
+        std::int32_t upperBound;
+        bool reduce;
+        std::int32_t c04;
+        std::int32_t c11;
+        int pumpsAllowed;
+    };
+    const Case cases[] = {
+        {97, false, 0, -27, 100},   {97, false, 20, 30, 100},    {97, true, 0, -31, 60},
+        {128, false, -15, -58, 100}, {128, true, 20, -62, 100},   {160, false, -31, -90, 30},
+        {161, false, -32, -91, 30},  {161, true, 20, -95, 30},    {255, false, 20, -185, 20},
+        {255, true, -10, -185, 20},  {256, false, 20, -186, 20},  {256, true, 20, -190, 20},
+        {1000, false, 20, 30, 20},   {1000, true, 20, -930, 8},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup{c.upperBound, c.reduce, std::nullopt, c.pumpsAllowed};
+        setup.slice = {
+            .hasFirst = true, .first = c.c04, .last = c.c04, .c11Loop = C04Slice::C11Loop::one, .c11 = c.c11};
+        const Trace t = ExpectSameRun(FastVariant::kWords, setup);
+        EXPECT_GE(CountOf(t, "report"), 1u) << Name(setup);
+        if (HasFailure()) break;
     }
 }
 

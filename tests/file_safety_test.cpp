@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -49,6 +51,33 @@ void Forge(const std::string& path, const std::function<void(nlohmann::json&)>& 
     Write(path, value.dump() + "\n");
 }
 
+// A census shard changed line by line: its first line, its census and its
+// summary, each as JSON.
+auto ForgedCensus(const std::string& file, std::function<void(nlohmann::json& header, nlohmann::json& census,
+                                                              nlohmann::json& summary)> change) {
+    return [file, change](const std::string& dir) {
+        std::istringstream in(ReadFile(dir + "/" + file));
+        nlohmann::json lines[3];
+        for (nlohmann::json& line : lines) {
+            std::string text;
+            std::getline(in, text);
+            line = nlohmann::json::parse(text);
+        }
+        change(lines[0]["censusShard"], lines[1]["census"], lines[2]["summary"]);
+        Write(dir + "/" + file, lines[0].dump() + "\n" + lines[1].dump() + "\n" + lines[2].dump() + "\n");
+    };
+}
+
+// A cube shard's summary changed: `from` replaced by `to` in its last line.
+auto ForgedSummary(const std::string& file, const std::string& from, const std::string& to) {
+    return [file, from, to](const std::string& dir) {
+        std::string text = ReadFile(dir + "/" + file);
+        const auto at = text.rfind(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        Write(dir + "/" + file, text.replace(at, from.size(), to));
+    };
+}
+
 // The id of a process that has ended.
 pid_t EndedProcess() {
     const pid_t pid = fork();
@@ -70,6 +99,8 @@ const std::string& Made(const std::string& name) {
         {"c1.json", "-u 58 --no-reduce --census -q --shard 1/3 -o {dir}/c1.json"},
         {"c2.json", "-u 58 --no-reduce --census -q --shard 2/3 -o {dir}/c2.json"},
         {"c3.json", "-u 58 --no-reduce --census -q --shard 3/3 -o {dir}/c3.json"},
+        {"t1.json", "-u 58 --no-reduce --json --shard 1/2 -o {dir}/t1.json"},
+        {"t2.json", "-u 58 --no-reduce --json --shard 2/2 -o {dir}/t2.json"},
         {"run.json", "-u 59 --no-reduce --json -o {dir}/run.json --checkpoint {dir}/run.ckpt"},
         {"run.ckpt", "-u 59 --no-reduce --json -o {dir}/run.json --checkpoint {dir}/run.ckpt"},
     };
@@ -217,8 +248,100 @@ const Case kCases[] = {
      "--merge {dir}/s1.json {dir}/s2.json", 2, "not a regular file", {}},
     {"census_merge_reads_dev_zero", {"c1.json", "c2.json"}, nullptr, "--merge {dir}/c1.json {dir}/c2.json /dev/zero", 2,
      "not a regular file", {}},
+    // 9. Census shards with counts no census can have, or that do not fit
+    // their run, are refused.
+    {"census_counts_that_wrap", {"c1.json", "c2.json", "c3.json"},
+     ForgedCensus("c1.json",
+                  [](nlohmann::json&, nlohmann::json& census, nlohmann::json& summary) {
+                      // 4 x 2^62 more cubes wrap to none more.
+                      const std::uint64_t more = std::uint64_t{1} << 62;
+                      census["bounds"][0]["solutions"] = census["bounds"][0]["solutions"].get<std::uint64_t>() + more;
+                      census["total"]["solutions"] = census["total"]["solutions"].get<std::uint64_t>() + more;
+                      summary["solutions"] = summary["solutions"].get<std::uint64_t>() + more;
+                  }),
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "does not count 4 cubes for each solution", {}},
+    {"census_odd_cubes", {"c1.json", "c2.json", "c3.json"},
+     ForgedCensus("c1.json",
+                  [](nlohmann::json&, nlohmann::json& census, nlohmann::json&) {
+                      census["bounds"][0]["cubes"] = census["bounds"][0]["cubes"].get<std::uint64_t>() + 1;
+                      census["total"]["cubes"] = census["total"]["cubes"].get<std::uint64_t>() + 1;
+                  }),
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "does not count 4 cubes for each solution", {}},
+    {"census_more_line_classes_than_cubes", {"c1.json", "c2.json", "c3.json"},
+     ForgedCensus("c1.json",
+                  [](nlohmann::json&, nlohmann::json& census, nlohmann::json&) {
+                      census["bounds"][0]["classes"] = census["bounds"][0]["cubes"].get<std::uint64_t>() + 1;
+                      census["total"]["classes"] = census["bounds"][0]["classes"];
+                  }),
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "does not count the cubes its line classes hold", {}},
+    {"census_smallest_bound_of_no_row", {"c1.json", "c2.json", "c3.json"},
+     ForgedCensus("c1.json",
+                  [](nlohmann::json&, nlohmann::json&, nlohmann::json& summary) { summary["smallestUpperBound"] = 57; }),
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "smallest", {}},
+    {"census_another_version", {"c1.json", "c2.json", "c3.json"},
+     ForgedCensus("c2.json", [](nlohmann::json& header, nlohmann::json&,
+                                nlohmann::json&) { header["version"] = "99.0.0"; }),
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "a shard of version \"99.0.0\"", {}},
+    {"census_slice_moved", {"c1.json", "c2.json", "c3.json"},
+     [](const std::string& dir) {
+         for (const char* file : {"c1.json", "c2.json"})
+             ForgedCensus(file, [file](nlohmann::json& header, nlohmann::json&, nlohmann::json& summary) {
+                 const char* end = std::string(file) == "c1.json" ? "end" : "first";
+                 header["units"][end] = header["units"][end].get<std::uint64_t>() + 1;
+                 summary["units"] = header["units"];
+             })(dir);
+     },
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "its slice is", {}},
+    {"census_claims_other_units", {"c1.json", "c2.json", "c3.json"},
+     [](const std::string& dir) {
+         for (const char* file : {"c1.json", "c2.json", "c3.json"})
+             ForgedCensus(file, [](nlohmann::json& header, nlohmann::json&, nlohmann::json& summary) {
+                 header["units"]["of"] = 3000;
+                 if (header["units"]["end"].get<int>() > 800) header["units"]["end"] = 3000;
+                 summary["units"] = header["units"];
+             })(dir);
+     },
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "the run counts 3000 work units", {}},
+    // 10. A copy of a run counts once; a replica must have its shard.
+    {"census_copy_is_no_second_run", {"c1.json", "c2.json", "c3.json"},
+     [](const std::string& dir) { fs::copy_file(dir + "/c2.json", dir + "/copy.json"); },
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json {dir}/c3.json --verify-with {dir}/copy.json", 0,
+     "shards none (0 of 3); run once: 1-3; copies of a run already read", {}},
+    {"census_replica_without_its_shard", {"c1.json", "c2.json", "c3.json"}, nullptr,
+     "--merge {dir}/c1.json {dir}/c2.json --verify-with {dir}/c3.json", 2, "which is not among the shards merged",
+     {}},
+    // 11. Cube shards: no count wraps, no time is beyond JSON, and a shard
+    // relabelled to another run's bound does not fit that run's slices.
+    {"cube_marks_sum_wraps", {"s1.json", "s2.json", "s3.json"},
+     [](const std::string& dir) {
+         for (const char* file : {"s1.json", "s2.json"}) {
+             const std::string text = ReadFile(dir + "/" + file);
+             Write(dir + "/" + file, std::regex_replace(text, std::regex("\"marks\": [0-9]+"),
+                                                         "\"marks\": 18446744073709551615"));
+         }
+     },
+     kMerge, 2, "more values marked or working displays than a count holds", {}},
+    {"cube_seconds_beyond_json", {"s1.json", "s2.json", "s3.json"},
+     [](const std::string& dir) {
+         const std::string text = ReadFile(dir + "/s1.json");
+         Write(dir + "/s1.json", std::regex_replace(text, std::regex("\"seconds\": [0-9.]+"), "\"seconds\": 1e308"));
+     },
+     kMerge, 2, "\"seconds\" is not a time", {}},
+    {"cube_shards_relabelled_to_another_bound", {"t1.json", "t2.json"},
+     [](const std::string& dir) {
+         for (const char* file : {"t1.json", "t2.json"})
+             ForgedSummary(file, "{\"summary\": {\"upperBound\": 58", "{\"summary\": {\"upperBound\": 59")(dir);
+     },
+     "--merge {dir}/t1.json {dir}/t2.json", 2, "its slice of the run is", {}},
     // 13. Control characters of names reach the terminal escaped.
     {"name_with_control_characters", {}, nullptr, "--merge '{dir}/\x1b]0;title\x07'", 2, "\\x1b]0;title\\x07", {}},
+    {"shard_with_control_characters", {"s1.json", "s2.json", "s3.json"},
+     ForgedSummary("s1.json", "\"shard\": \"1/3\"", "\"shard\": \"\\u001b]0;title\""), kMerge, 2,
+     "unreadable shard \"\\x1b]0;title\"", {}},
+    // 13. A byte-order mark is read past on any census shard, the first too.
+    {"census_shard_with_a_byte_order_mark", {"c1.json", "c2.json", "c3.json"},
+     [](const std::string& dir) { Write(dir + "/c1.json", "\xEF\xBB\xBF" + ReadFile(dir + "/c1.json")); },
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 0, "", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FileCases, ::testing::ValuesIn(kCases),

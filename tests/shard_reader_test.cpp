@@ -22,7 +22,7 @@ std::string SummaryLine(int solutions, const std::string& shard = "\"2/3\"") {
     return "{\"summary\": {\"upperBound\": 58, \"solutions\": " + std::to_string(solutions) +
            ", \"smallestUpperBound\": 58, \"marks\": 975, \"workingDisplays\": 2, \"seconds\": 0.25, "
            "\"complete\": true, \"shard\": " +
-           shard + ", \"start\": null}}\n";
+           shard + ", \"start\": null, \"units\": {\"first\": 10, \"end\": 20, \"of\": 30}}}\n";
 }
 
 struct Read {
@@ -65,6 +65,7 @@ TEST(ShardReader, ReadsTheSolutionsAndTheSummary) {
     EXPECT_EQ(s.shard, 2);
     EXPECT_EQ(s.shards, 3);
     EXPECT_FALSE(s.start);
+    EXPECT_EQ(s.slice, (ShardSlice{10, 20, 30}));
 }
 
 // The same values with other JSON spacing, keys in another order, escaped
@@ -79,7 +80,7 @@ TEST(ShardReader, AcceptsAnyJsonSpacingAcrossReads) {
         spaced += "  ],\t\"smallestUpperBound\":58,\n  \"solution\":" + std::to_string(number) + "\n}\n";
     }
     spaced +=
-        "{\"summary\":{\"start\":\"13,7,57,20,23\",\"shard\":\"2\\/3\",\"complete\":true,\"seconds\":2.5e-1,"
+        "{\"summary\":{\"units\":{\"of\":30,\"end\":20,\"first\":10},\"start\":\"13,7,57,20,23\",\"shard\":\"2\\/3\",\"complete\":true,\"seconds\":2.5e-1,"
         "\"workingDisplays\":2,\"marks\":975,\"smallestUpperBound\":null,\"solutions\":40,"
         "\"u\\u0070perBound\":58}}";
     for (std::size_t chunk : {std::size_t{512}, std::size_t{4096}, kShardChunkBytes}) {
@@ -165,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadShard{"{\"summary\": {\"upperBound\": 1000001}}",
                  "1: \"upperBound\" is 1000001, not a whole number from 1 to 1000000"},
         BadShard{"{\"summary\": {\"complete\": 1}}", "1: \"complete\" is not true or false"},
-        BadShard{"{\"summary\": {\"seconds\": -1}}", "1: \"seconds\" is negative"},
+        BadShard{"{\"summary\": {\"seconds\": -1}}", "1: \"seconds\" is not a time from 0 to 10^12 s"},
+        BadShard{"{\"summary\": {\"seconds\": 1e308}}", "1: \"seconds\" is not a time from 0 to 10^12 s"},
+        BadShard{"{\"summary\": {\"units\": {\"first\": 2, \"end\": 1, \"of\": 3}}}",
+                 "1: \"units\" is not a slice {\"first\", \"end\", \"of\"} of the run's work units"},
         BadShard{"{\"summary\": {\"start\": 5}}", "1: \"start\" is not null or a string"},
         BadShard{"{\"summary\": {\"marks\": 1, \"marks\": 1}}",
                  "1: an unknown or repeated field \"marks\" in the summary"}));

@@ -93,6 +93,38 @@ TEST(WorkUnits, FollowTheLoopsOfC04AndC11) {
     EXPECT_EQ(whole[2].c04, 32);
 }
 
+// Every bound of the fast engine's sets, up to 1,056, is cut into values of
+// c04 and c11, in the loops' order; above, into values of c04. The expected
+// work of a fine unit is positive, and larger for units whose c11 places its
+// cells than for those whose c11 does not.
+TEST(WorkUnits, OneValueOfC04AndOfC11UpToTheWidestSets) {
+    struct Case {
+        std::int32_t upperBound;
+        bool fine;
+    };
+    for (const Case c : {Case{58, true}, Case{96, true}, Case{97, true}, Case{160, true}, Case{1000, true},
+                         Case{1056, true}, Case{1057, false}, Case{5000, false}}) {
+        SearchState state;
+        PrepareSearchState(state, c.upperBound, nullptr);
+        const std::vector<WorkUnit> units = WorkUnitsOf(state);
+        const std::size_t c04Values = static_cast<std::size_t>(c.upperBound - 32);
+        const std::size_t c11Values = c.fine ? static_cast<std::size_t>(2 * c.upperBound - 64) : 1;
+        ASSERT_EQ(units.size(), c04Values * c11Values) << "U=" << c.upperBound;
+        EXPECT_EQ(units.front().c04, 65 - c.upperBound);
+        EXPECT_EQ(units.back().c04, 32);
+        EXPECT_EQ(units.front().c11.has_value(), c.fine) << "U=" << c.upperBound;
+        if (!c.fine) continue;
+        EXPECT_EQ(*units.front().c11, 65 - c.upperBound);
+        EXPECT_EQ(*units[1].c11, c.upperBound);
+        EXPECT_EQ(*units.back().c11, 33);
+        if (c.upperBound > 160) continue;  // the estimate's own tests stop here
+        const std::vector<double> work = ExpectedWork(state, units);
+        ASSERT_EQ(work.size(), units.size());
+        EXPECT_TRUE(std::all_of(work.begin(), work.end(), [](double w) { return w >= 1.0; }));
+        EXPECT_GT(*std::max_element(work.begin(), work.end()), 1.0) << "U=" << c.upperBound;
+    }
+}
+
 // The units, one after another, are the single run: the same solutions in
 // the same order, the same marks and working displays.
 TEST(WorkUnits, TogetherAreTheSingleRun) {

@@ -1,41 +1,60 @@
 #!/usr/bin/env bash
-# Draws the classes per bound of a census on a log scale:
+# Draws the cubes, line classes and classes per bound of a census on a log
+# scale:
 #   bash tools/census_plot.sh CENSUS.json OUT.png
-# CENSUS.json is the output of `zanthe-search ... --census --json`; the plot
-# shows, for each bound m, all cubes that need exactly m, their line classes
-# and their classes under every map of the cubes. It needs gnuplot: when
-# gnuplot is missing, it offers to install Debian's package gnuplot-nox with
-# apt-get (asking first, on a terminal), or says what to run.
+# CENSUS.json is what `zanthe-search ... --census --json` or the merge of
+# census shards writes, in any JSON spacing. The census is read with jq and
+# drawn with gnuplot; when one of them is missing, the script offers to
+# install Debian's package (jq, gnuplot-nox) with apt-get, asking first on a
+# terminal, or says what to run. The file is checked before gnuplot is
+# asked for.
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: bash tools/census_plot.sh CENSUS.json OUT.png" >&2; exit 2; }
+usage="usage: bash tools/census_plot.sh CENSUS.json OUT.png"
+[ $# -eq 2 ] || { echo "$usage" >&2; exit 2; }
 census=$1
 out=$2
 
-if ! command -v gnuplot >/dev/null; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo "
-    install="${sudo}apt-get update && ${sudo}apt-get install --no-install-recommends gnuplot-nox"
-    echo "census_plot.sh: the plot needs gnuplot, which Debian's package gnuplot-nox installs." >&2
-    answer=n
-    if [ -t 0 ]; then read -r -p "Install gnuplot-nox now ($install)? [y/N] " answer || answer=n; fi
-    if [[ $answer != [yY]* ]]; then
-        echo "census_plot.sh: install it with: $install" >&2
-        exit 1
-    fi
-    ${sudo}apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive ${sudo}apt-get install -y -qq --no-install-recommends gnuplot-nox
-fi
+fail() {
+    echo "census_plot.sh: $*" >&2
+    exit 1
+}
 
-line=$(grep -m1 '^{"census": ' "$census") || { echo "no census line in $census" >&2; exit 1; }
-upper=$(sed -E 's/.*"upperBound": ([0-9]+).*/\1/' <<<"$line")
+# Offers to install Debian's package when the program is missing.
+need() {  # program, package, what it is needed for
+    local program=$1 package=$2 what=$3 sudo="" install answer=n
+    command -v "$program" >/dev/null && return
+    [ "$(id -u)" -eq 0 ] || sudo="sudo "
+    install="${sudo}apt-get update && ${sudo}apt-get install --no-install-recommends $package"
+    echo "census_plot.sh: $what needs $program, which Debian's package $package installs." >&2
+    if [ -t 0 ]; then read -r -p "Install $package now ($install)? [y/N] " answer || answer=n; fi
+    [[ $answer == [yY]* ]] || fail "install it with: $install"
+    ${sudo}apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive ${sudo}apt-get install -y -qq --no-install-recommends "$package"
+}
+
+need jq jq "reading the census"
+[ -f "$census" ] && [ -r "$census" ] || fail "cannot read $census"
+# The first census object of the file: a line with its upper bound and the
+# number of transformations of the lines and of all maps, then one line per
+# bound that has cubes: bound, line classes, cubes, classes.
+jq_program='
+    first(inputs | select(type == "object" and has("census")) | .census)
+    | def number: if type == "number" then . else error("a census field is not a number") end;
+      ([.upperBound, .transformations.lines, .transformations.all] | map(number) | @tsv),
+      (.bounds[] | [.bound, .classes, .cubes, .allClasses] | map(number)
+                 | select(.[2] > 0) | @tsv)'
+if ! table=$(jq -n -r "$jq_program" "$census" 2>&1); then
+    fail "$census holds no census that can be read (jq: ${table#jq: }); write it with zanthe-search ... --census --json"
+fi
+[ -n "$table" ] || fail "$census holds no census line; write it with zanthe-search ... --census --json"
+read -r upper lines all <<<"${table%%$'\n'*}"
+rows=$(tail -n +2 <<<"$table")
+[ -n "$rows" ] || fail "the census of $census has no cubes to plot"
+
+need gnuplot gnuplot-nox "drawing the plot"
 data=$(mktemp)
 trap 'rm -f "$data"' EXIT
-# One row per bound that has cubes: bound, line classes, cubes, classes.
-grep -oE '\{"bound": [0-9]+, "solutions": [0-9]+, "cubes": [0-9]+, "classes": [0-9]+, "symmetricClasses": [0-9]+, "allClasses": [0-9]+' <<<"$line" |
-    sed -E 's/.*"bound": ([0-9]+), "solutions": [0-9]+, "cubes": ([0-9]+), "classes": ([0-9]+), "symmetricClasses": [0-9]+, "allClasses": ([0-9]+)/\1 \3 \2 \4/' |
-    awk '$2 > 0' >"$data"
-[ -s "$data" ] || { echo "the census of $census has no cubes to plot" >&2; exit 1; }
-
+printf '%s\n' "$rows" >"$data"
 gnuplot <<EOF
 set terminal pngcairo size 800,500 font "DejaVu Sans,11"
 set output "$out"
@@ -48,7 +67,7 @@ set xtics 1
 set key top left
 set grid ytics
 plot "$data" using 1:3 with linespoints pt 7 title "cubes", \
-     "$data" using 1:2 with linespoints pt 5 title "line classes (384 transformations of the lines)", \
-     "$data" using 1:4 with linespoints pt 9 title "classes (3,072 maps of the cubes)"
+     "$data" using 1:2 with linespoints pt 5 title "line classes ($lines transformations of the lines)", \
+     "$data" using 1:4 with linespoints pt 9 title "classes ($all maps of the cubes)"
 EOF
 echo "wrote $out"

@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds zanthe and then runs the program or the
 # whole test suite:  bash tools/dev.sh run | test
+# run installs the [run] section of tools/packages.txt, test both sections.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 
-install_missing() {
+# The packages of the named sections of tools/packages.txt, one a line.
+packages_of() {  # section...
+    local wanted=" $* "
+    awk -v wanted="$wanted" '
+        /^\[.*\]$/ { section = substr($0, 2, length($0) - 2); next }
+        /^#/ || /^$/ { next }
+        index(wanted, " " section " ") { print }
+    ' "$root/tools/packages.txt"
+}
+
+install_missing() {  # section...
     local wanted missing=()
-    mapfile -t wanted < <(grep -v -e '^#' -e '^$' "$root/tools/packages.txt")
+    mapfile -t wanted < <(packages_of "$@")
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
@@ -85,8 +96,8 @@ fuzz_briefly() {
 
 case "${1:-}" in
     run)
-        install_missing
-        configure_and_build "$build"
+        install_missing run
+        configure_and_build "$build" -DBUILD_TESTING=OFF
         if [ -x "$build/app/zanthe" ]; then
             exec "$build/app/zanthe"
         else
@@ -94,8 +105,8 @@ case "${1:-}" in
         fi
         ;;
     test)
-        timed "install" install_missing
-        timed "build" configure_and_build "$build"
+        timed "install" install_missing run test
+        timed "build" configure_and_build "$build" -DBUILD_TESTING=ON
         timed "tests" env QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
         # The engine and the driver once more under AddressSanitizer and
         # UndefinedBehaviorSanitizer.

@@ -236,7 +236,10 @@ void NameCell(QWidget& control, const QString& cell) {
     }
 }
 
+// A caption that stays the same is not set again: the stop time is written
+// at every solution and changes once a second.
 void Label::SetCaption(const QString& text) {
+    if (widget_->text() == text) return;
     widget_->setText(text);
     UpdateCellName(*widget_, text);
 }

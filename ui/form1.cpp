@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWindow>
 
 #include "engine/cube_model.h"
 #include "ui/forced_close.h"
@@ -72,9 +73,25 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->setAccepted(cancel == 0);
 }
 
-// A text box takes Ctrl+C for itself even when nothing in it is selected;
-// then the key copies the solution instead.
+// Every picture of the window shows the latest solution: the repaint of the
+// controls that changed (an update request) first brings the solution
+// display up to date, and so does the window system's request to paint what
+// was covered (an exposure of the window, seen in eventFilter).
+bool Form1::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest) WriteSolution();
+    return QWidget::event(event);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    windowHandle()->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+// An exposure of the window brings the solution display up to date. A text
+// box takes Ctrl+C for itself even when nothing in it is selected; then the
+// key copies the solution instead.
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) WriteSolution();
     if (event->type() == QEvent::ShortcutOverride &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
         if (auto* box = qobject_cast<QLineEdit*>(watched); box != nullptr && !box->hasSelectedText())
@@ -96,8 +113,8 @@ bool Form1::PumpEvents() {
 }
 
 Answer Form1::Ask(const QString& prompt, const QString& title, MessageIcon icon, MessageButtons buttons) {
-    return desktop_.ShowMessage(*this,
-                                {prompt, title, icon, buttons, QString::fromStdString(shownSolution_)});
+    UpdateDisplays();
+    return desktop_.ShowMessage(*this, {prompt, title, icon, buttons, SolutionOnDisplayText()});
 }
 
 void Form1::EndProgram() {

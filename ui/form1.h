@@ -3,14 +3,15 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "engine/search_state.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
 #include "ui/event_pump.h"
+#include "ui/time_stamp.h"
 
 class QAction;
 
@@ -38,7 +39,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class RunHooks;
@@ -55,16 +58,28 @@ private:
 
     // Solution reporting and the working display.
     void ReportSolution();
+    // Takes the solution in the cells for the display (see WriteSolution).
     void ShowSolution();
+    // Writes the working values into their boxes of Text7.
     void ShowWorkingValues();
-    // Puts the solution on display on the clipboard, as zanthe-search
-    // prints it.
+    // Writes the latest solution into the display, if ShowSolution has
+    // taken one since the display was last written.
+    void WriteSolution();
+    // Writes the working values, if the loops have moved since they were
+    // last written.
+    void WriteWorkingValues();
+    // Both displays up to date, the working values first.
+    void UpdateDisplays();
+    // The solution on display (brought up to date) as zanthe-search prints
+    // it; empty while none is shown.
+    QString SolutionOnDisplayText();
+    // Puts that text on the clipboard.
     void CopySolution();
 
     // One pass of the event pump; false once the program has ended.
     bool PumpEvents();
-    // Shows a message box; while a solution is on display, the box lets
-    // it be copied.
+    // Shows a message box over displays brought up to date; while a
+    // solution is on display, the box lets it be copied.
     Answer Ask(const QString& prompt, const QString& title, MessageIcon icon, MessageButtons buttons);
     // Asks "terminate program ?" under the given title; true for Yes.
     bool TerminateWanted(const QString& title);
@@ -77,8 +92,30 @@ private:
     // desktop does: whatever the window was doing is then abandoned, as if
     // the process had ended there.
     bool programEnded_ = false;
-    // The solution on display as text; empty while none is shown.
-    std::string shownSolution_;
+    TimeStamps timeStamps_;
+
+    // A complete count finds up to half a million solutions a second, and
+    // writing one into the display (66 captions, each repainted and told to
+    // a screen reader) costs several times as long as finding it; the loops
+    // ask for the working display up to two hundred thousand times a
+    // second. So ShowSolution and the working display's hook only take what
+    // is to be shown, and the displays are written with the latest at a
+    // pass of the event pump at least kFrame after the last such writing,
+    // before every message box and when the run ends; the solution display
+    // also before every repaint of the window and every copy. So every
+    // picture, copy and question shows the latest solution.
+    static constexpr std::chrono::milliseconds kFrame{25};
+    std::chrono::steady_clock::time_point lastFrame_{};
+    struct LatestSolution {
+        decltype(SearchState::solutionCount) number = 0;
+        std::int32_t smallestUpperBound = 0;
+        bool showBound = false;  // Check3 was ticked
+        CubeCells cells{};
+    };
+    LatestSolution latestSolution_;
+    bool solutionWaiting_ = false;    // taken, not yet written
+    bool solutionOnDisplay_ = false;  // the display shows latestSolution_
+    bool workingValuesWaiting_ = false;  // the loops have moved since the last writing
     // "copy solution": Ctrl+C in the window and the context menu of the
     // four layers; available while a solution is shown. A message box
     // open over the solution has its own (see Ask).

@@ -10,48 +10,35 @@
 #include "ui/forced_close.h"
 #include "ui/form1.h"
 #include "ui/form1_layout.h"
-#include "ui/time_stamp.h"
 
 namespace zanthe::ui {
 
-// How the search reaches the window. The working display is asked for up
-// to two hundred thousand times a second, far more often than a screen
-// shows a new picture, and every change costs a repaint; so its boxes are
-// written with the latest values only at a pass of the event pump at least
-// kFrame after the last writing (every second pass, some thirty times a
-// second), before a solution is reported, and when the run ends.
+// How the search reaches the window. The working values and the solution
+// are only taken here; the window writes them into its displays at the pace
+// of the screen (see Form1).
 class Form1::RunHooks final : public SearchHooks {
 public:
     explicit RunHooks(Form1& form) : form_(form) {}
 
     bool ReduceUpperBound() override { return form_.Check3.Value() == 1; }
-    void ShowWorkingValues() override { workingValuesDue_ = true; }
+    void ShowWorkingValues() override { form_.workingValuesWaiting_ = true; }
     bool PumpEvents() override {
         if (!form_.pump_.PassDue()) return true;
-        if (Clock::now() - lastWriting_ >= kFrame) WriteWorkingValues();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - form_.lastFrame_ >= kFrame) {
+            form_.UpdateDisplays();
+            form_.lastFrame_ = now;
+        }
         return form_.PumpEvents();
     }
     void ShowStopTime() override { form_.ShowStopTime(); }
     bool ReportSolution() override {
-        WriteWorkingValues();
         form_.ReportSolution();
         return !form_.programEnded_;
     }
 
-    void WriteWorkingValues() {
-        if (!workingValuesDue_) return;
-        form_.ShowWorkingValues();
-        workingValuesDue_ = false;
-        lastWriting_ = Clock::now();
-    }
-
 private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kFrame{25};
-
     Form1& form_;
-    bool workingValuesDue_ = false;
-    Clock::time_point lastWriting_{};
 };
 
 void Form1::Command1_Click() {
@@ -63,7 +50,7 @@ void Form1::Command1_Click() {
     if (!PumpEvents()) return;
     RunHooks hooks(*this);
     if (!RunFastSearch(state_, hooks)) return;  // the program has ended
-    hooks.WriteWorkingValues();
+    UpdateDisplays();
     ShowStopTime();
     Label7.SetCaption(QString::number(state_.solutionCount));
     if (!PumpEvents()) return;
@@ -113,7 +100,7 @@ void Form1::RestoreWindow() {
     Label10.SetCaption("");
     Label4.SetCaption("");
     for (int k = 1; k <= 64; ++k) Label11(k).SetCaption("");
-    shownSolution_.clear();
+    solutionOnDisplay_ = false;
     copySolution_->setEnabled(false);
     for (int k = 1; k <= 16; ++k) Text7(k).SetText("");
     Check1.SetEnabled(true);
@@ -123,8 +110,8 @@ void Form1::RestoreWindow() {
     Command3.SetEnabled(true);
 }
 
-void Form1::ShowStartTime() { Label10.SetCaption(TimeStampText()); }
-void Form1::ShowStopTime() { Label4.SetCaption(TimeStampText()); }
+void Form1::ShowStartTime() { Label10.SetCaption(timeStamps_.Now()); }
+void Form1::ShowStopTime() { Label4.SetCaption(timeStamps_.Now()); }
 
 void Form1::Command2_Click() {
     ShowStopTime();

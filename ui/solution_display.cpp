@@ -22,17 +22,31 @@ void Form1::ReportSolution() {
 }
 
 void Form1::ShowSolution() {
-    Label7.SetCaption(QString::number(state_.solutionCount));
-    for (int k = 1; k <= kCellCount; ++k)
-        Label11(k).SetCaption(QString::number(state_.cells[DisplayedCell(k)]));
+    latestSolution_ = {state_.solutionCount, state_.smallestUpperBound, Check3.Value() == 1, state_.cells};
+    solutionWaiting_ = true;
+}
+
+void Form1::WriteSolution() {
+    if (!solutionWaiting_) return;
+    solutionWaiting_ = false;
+    const LatestSolution& s = latestSolution_;
+    Label7.SetCaption(QString::number(s.number));
+    for (int k = 1; k <= kCellCount; ++k) Label11(k).SetCaption(QString::number(s.cells[DisplayedCell(k)]));
     Text1.SetText("");
-    if (Check3.Value() == 1) Text1.SetText(QString::number(state_.smallestUpperBound));
-    shownSolution_ =
-        SolutionText({state_.solutionCount, state_.smallestUpperBound, state_.cells}, Check3.Value() == 1);
+    if (s.showBound) Text1.SetText(QString::number(s.smallestUpperBound));
+    solutionOnDisplay_ = true;
     copySolution_->setEnabled(true);
 }
 
-void Form1::CopySolution() { QGuiApplication::clipboard()->setText(QString::fromStdString(shownSolution_)); }
+// The text is made only when it is asked for.
+QString Form1::SolutionOnDisplayText() {
+    WriteSolution();
+    if (!solutionOnDisplay_) return {};
+    const LatestSolution& s = latestSolution_;
+    return QString::fromStdString(SolutionText({s.number, s.smallestUpperBound, s.cells}, s.showBound));
+}
+
+void Form1::CopySolution() { QGuiApplication::clipboard()->setText(SolutionOnDisplayText()); }
 
 void Form1::ShowWorkingValues() {
     Text7(4).SetText(QString::number(state_.cells[4]));
@@ -40,6 +54,17 @@ void Form1::ShowWorkingValues() {
     Text7(10).SetText(QString::number(state_.cells[10]));
     Text7(14).SetText(QString::number(state_.cells[14]));
     Text7(9).SetText("");
+}
+
+void Form1::WriteWorkingValues() {
+    if (!workingValuesWaiting_) return;
+    ShowWorkingValues();
+    workingValuesWaiting_ = false;
+}
+
+void Form1::UpdateDisplays() {
+    WriteWorkingValues();
+    WriteSolution();
 }
 
 }  // namespace zanthe::ui

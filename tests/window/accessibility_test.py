@@ -3,13 +3,17 @@
 bus (AT-SPI), in a real X session with a D-Bus session bus.
 
 A run from real clicks and keys (xdotool): U = 60 from the start values 32,
-36, 4, 4, 4, stopping at the next solution. While the question is open, the
-64 cells of the solution display must say which cell they are and the value
-of zanthe-search's first solution of the same run, the working display the
-values of its outer cells, and the question must be read as it stands. The
-answer No lets the run go on to its summary; then the cells say the third
-solution and the summary is read as it stands. After the summary is closed
-every cell says that it is empty.
+36, 4, 4, 4, stopping at the next solution. The window writes its solution
+display at the pace of the screen, so a screen reader learns of each cube
+where the run stops at it: while each of the three questions is open, the 64
+cells of the solution display must say which cell they are and the values of
+that solution of zanthe-search's same run, the bus must have been told of
+each cell that changed since the cube before, the working display must say
+the values of its outer cells, and the question must be read as it stands.
+Yes at the first two questions stops again at the next solution; No at the
+third lets the run go on to its summary, which is read as it stands over the
+third solution. After the summary is closed every cell says that it is
+empty.
 
     xvfb-run -a dbus-run-session -- /usr/bin/python3 accessibility_test.py ZANTHE ZANTHE_SEARCH
 """
@@ -235,31 +239,41 @@ try:
         click(wid, 7920, 2880, 255, 255)  # Check2: stop at next solution
         click(wid, 4440, 2880, 795, 495)  # start
 
-        question = wait_for("the question", lambda: message_box("continue stop at next solution ?"), 20)
-        if check(question is not None, 'the question "continue stop at next solution ?" is read as it stands'):
+        # The run stops at each of its solutions; a screen reader learns
+        # each cube while its question is open.
+        prompt = "continue stop at next solution ?"
+        for i, solution in enumerate(solutions):
+            number = i + 1
+            wanted_cells = {cell_name(k): str(v) for k, v in enumerate(solution["cells"], start=1)}
+            question = wait_for(f"the question at solution {number}",
+                                lambda: message_box(prompt) if cells("label") == wanted_cells else None, 20)
+            if not check(question is not None, f'at solution {number} the question "{prompt}" is read as it '
+                         "stands over that solution"):
+                break
             buttons = [c.name for c in descendants(question) if c.getRoleName() == "push button"]
             check(buttons == ["Yes", "No", "Cancel"], "the question offers Yes, No and Cancel", str(buttons))
+            when = f"at the question of solution {number}"
             said = cells("label")
-            expect_solution(said, solutions[0], "at the question")
-            expect_announced([f"{c}: {v}" for c, v in said.items()], "at the question")
+            expect_solution(said, solution, when)
+            before = solutions[i - 1]["cells"] if i > 0 else None
+            expect_announced([f"{cell_name(k)}: {v}" for k, v in enumerate(solution["cells"], start=1)
+                              if before is None or v != before[k - 1]], when)
             working = cells("text")
-            first = solutions[0]["cells"]
-            wanted = {cell_name(k): str(first[k - 1]) for k in (4, 11, 10, 14)} | {"c09": "empty"}
+            wanted = {cell_name(k): str(solution["cells"][k - 1]) for k in (4, 11, 10, 14)} | {"c09": "empty"}
             check(all(working.get(c) == v for c, v in wanted.items()),
-                  "the working display says c04, c11, c10 and c14 of the solution, c09 empty", str(working))
+                  f"{when}: the working display says c04, c11, c10 and c14 of the solution, c09 empty",
+                  str(working))
             bound = next((c for c in children(main_window()) if c.name == "smallest upper bound"), None)
-            check(bound is not None and text_of(bound) == str(solutions[0]["smallestUpperBound"]),
-                  "the smallest upper bound reads the solution's bound")
-            press("alt+n")  # No: the run goes on without stopping
+            check(bound is not None and text_of(bound) == str(solution["smallestUpperBound"]),
+                  f"{when}: the smallest upper bound reads the solution's bound")
+            # Yes stops at the next solution too; No at the last lets the
+            # run go on without stopping.
+            press("alt+y" if number < len(solutions) else "alt+n")
 
         summary_text = "computation terminated\n3 solutions were found."
         summary = wait_for("the summary", lambda: message_box(summary_text), 20)
         if check(summary is not None, "the summary is read as it stands: " + repr(summary_text)):
-            said = cells("label")
-            expect_solution(said, solutions[2], "at the summary")
-            changed = [f"{cell_name(k)}: {v}" for k, (v, before) in
-                       enumerate(zip(solutions[2]["cells"], solutions[0]["cells"]), start=1) if v != before]
-            expect_announced(changed, "at the summary")
+            expect_solution(cells("label"), solutions[-1], "at the summary")
             press("Return")
         after = wait_for("the emptied cells", lambda: set(cells("label").values()) == {"empty"}, 10)
         check(after is not None, "after the summary every cell says that it is empty", str(cells("label")))

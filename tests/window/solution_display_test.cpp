@@ -42,14 +42,6 @@ RunInputs ThreeSolutions(bool stopAtNext) {
     return Marked("60", {"32", "36", "4", "4", "4"}, true, stopAtNext);
 }
 
-// What the window shows while a question about a solution is open.
-struct Shown {
-    QString number;                      // Label7
-    QString smallestBound;               // Text1
-    std::array<QString, 65> cells;       // Label11(1 ... 64)
-    std::array<QString, 17> firstLayer;  // Text7(1 ... 16)
-};
-
 // The first solution of U = 58 from the default values, as zanthe-search
 // prints it: the rows of the four layers side by side.
 const QString kFirstOfTheDefaults =
@@ -58,38 +50,6 @@ const QString kFirstOfTheDefaults =
     "  23  57   7  43     55  39  26  10     17  26  39  48     35   8  58  29\n"
     "  13  20  45  52     25  54  14  37     40  12  50  28     52  44  21  13\n"
     "\n";
-
-QAction* CopyCommandOf(QWidget* widget) {
-    for (QAction* action : widget->actions())
-        if (action->text() == "copy solution") return action;
-    return nullptr;
-}
-
-Shown Look(const Form1& form) {
-    Shown s;
-    s.number = Caption(form, "Label7");
-    s.smallestBound = Box(form, "Text1")->text();
-    for (int k = 1; k <= 64; ++k) s.cells[k] = Label11(form, k)->text();
-    for (int k = 1; k <= 16; ++k) s.firstLayer[k] = Text7(form, k)->text();
-    return s;
-}
-
-// What a copy of the shown solution must hold: the shown number, the bound
-// if one is shown, and each shown cell at its place in the row of its layer.
-QString AsCopied(const Shown& s) {
-    QString text = "solution no.: " + s.number;
-    if (!s.smallestBound.isEmpty()) text += "    smallest upper bound: " + s.smallestBound;
-    text += "\n";
-    for (int row = 1; row <= 4; ++row) {
-        for (int layer = 1; layer <= 4; ++layer) {
-            if (layer > 1) text += "   ";
-            for (int column = 1; column <= 4; ++column)
-                text += QString("%1").arg(s.cells[zanthe::CellNumber(layer, row, column)], 4);
-        }
-        text += "\n";
-    }
-    return text + "\n";
-}
 
 QString CellName(int k) { return QString("c%1").arg(k, 2, 10, QChar('0')); }
 

@@ -2,6 +2,7 @@
 // inputs of a run and looking at what the window shows.
 #pragma once
 
+#include <QAction>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/cube_model.h"
 #include "ui/form1.h"
 
 namespace zanthe::ui::testing {
@@ -61,6 +63,48 @@ inline void Click(Form1& form, const QString& button) {
 // one right after its preparation.
 inline void AtFirstPass(Form1& form, std::function<void()> action) {
     QTimer::singleShot(0, &form, std::move(action));
+}
+
+// What the window shows of a solution: at a question about it, at the
+// summary, at a pass of the event pump.
+struct Shown {
+    QString number;                      // Label7
+    QString smallestBound;               // Text1
+    std::array<QString, 65> cells;       // Label11(1 ... 64)
+    std::array<QString, 17> firstLayer;  // Text7(1 ... 16)
+};
+
+inline Shown Look(const Form1& form) {
+    Shown s;
+    s.number = Caption(form, "Label7");
+    s.smallestBound = Box(form, "Text1")->text();
+    for (int k = 1; k <= 64; ++k) s.cells[k] = Label11(form, k)->text();
+    for (int k = 1; k <= 16; ++k) s.firstLayer[k] = Text7(form, k)->text();
+    return s;
+}
+
+// What a copy of the shown solution must hold: the shown number, the bound
+// if one is shown, and each shown cell at its place in the row of its layer.
+inline QString AsCopied(const Shown& s) {
+    QString text = "solution no.: " + s.number;
+    if (!s.smallestBound.isEmpty()) text += "    smallest upper bound: " + s.smallestBound;
+    text += "\n";
+    for (int row = 1; row <= 4; ++row) {
+        for (int layer = 1; layer <= 4; ++layer) {
+            if (layer > 1) text += "   ";
+            for (int column = 1; column <= 4; ++column)
+                text += QString("%1").arg(s.cells[zanthe::CellNumber(layer, row, column)], 4);
+        }
+        text += "\n";
+    }
+    return text + "\n";
+}
+
+// The "copy solution" command of a control's context menu.
+inline QAction* CopyCommandOf(QWidget* widget) {
+    for (QAction* action : widget->actions())
+        if (action->text() == "copy solution") return action;
+    return nullptr;
 }
 
 // The colour that covers most of a control as it is drawn.

@@ -1,18 +1,30 @@
-// Runs the window's defaults (U = 64, reduction on, no start values) once
-// headless and once through the real window, and prints both run times
-// (wall clock, and the processor time of the process, which other load on
-// the machine disturbs less) and the largest gap between two passes of the
-// event pump during the window's run, with the gaps above 20 ms and when
-// they came. Message boxes are answered with their first button.
+// Runs one job once headless and once through the real window, and prints
+// both run times (wall clock, and the processor time of the process, which
+// other load on the machine disturbs less), the solutions each found, and
+// the largest gap between two passes of the event pump during the window's
+// run (in wall-clock time and in the processor time of the window's
+// thread), with the number of gaps above 25 ms and when the first ten came.
+// Message boxes are answered with their first button.
 //
-//   window_run_bench [REPEATS]     (QT_QPA_PLATFORM picks offscreen or xcb)
+// The job is the window's defaults (U = 64, reduction on, no start values),
+// or with --count U the complete count of U: "reduce upper bound" unticked,
+// every solution found and shown.
+//
+// With --only window (or headless) the process runs only that side, to be
+// timed as a whole process against zanthe-search.
+//
+//   window_run_bench [--count U] [--only window|headless] [REPEATS]
+//                                  (QT_QPA_PLATFORM picks offscreen or xcb)
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -30,23 +42,42 @@ double SecondsSince(Clock::time_point start) {
 
 double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
+// The processor time of the window's thread, in ms: a gap measured in it
+// leaves out the time other processes had the processor.
+double ThreadProcessorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+// The job: the upper bound, and whether each solution reduces it.
+struct Job {
+    int upperBound = 64;
+    bool reduce = true;
+};
+
 struct Figures {
     double seconds;
     double processorSeconds;
 };
 
-class ReduceOnly final : public zanthe::SearchHooks {
+class HeadlessHooks final : public zanthe::SearchHooks {
 public:
-    bool ReduceUpperBound() override { return true; }
+    explicit HeadlessHooks(bool reduce) : reduce_(reduce) {}
+    bool ReduceUpperBound() override { return reduce_; }
+
+private:
+    bool reduce_;
 };
 
-Figures HeadlessRun() {
+Figures HeadlessRun(const Job& job, long long& solutions) {
     zanthe::SearchState state;
-    zanthe::PrepareSearchState(state, 64, nullptr);
-    ReduceOnly hooks;
+    zanthe::PrepareSearchState(state, job.upperBound, nullptr);
+    HeadlessHooks hooks(job.reduce);
     const Clock::time_point start = Clock::now();
     const double processorStart = ProcessorSeconds();
     zanthe::RunFastSearch(state, hooks);
+    solutions = static_cast<long long>(state.solutionCount);
     return {SecondsSince(start), ProcessorSeconds() - processorStart};
 }
 
@@ -68,6 +99,7 @@ public:
 
 struct WindowFigures : Figures {
     double largestGapMs;
+    double largestProcessorGapMs;  // the same in the thread's processor time
     long firings;
     std::vector<std::pair<double, double>> longGaps;  // (seconds into the run, gap in ms)
 };
@@ -94,8 +126,10 @@ Figures Median(std::vector<Figures> runs) {
 // A 1 ms timer fires at every pass of the event pump that finds it due, so
 // the largest interval between two of its firings is the longest the window
 // went without handling its input.
-WindowFigures WindowRun(AnsweringDesktop& desktop) {
+WindowFigures WindowRun(const Job& job, AnsweringDesktop& desktop) {
     zanthe::ui::Form1 form(desktop);
+    form.findChild<QLineEdit*>("Text2")->setText(QString::number(job.upperBound));
+    form.findChild<QCheckBox*>("Check3")->setChecked(job.reduce);
     form.show();
     QApplication::processEvents();
 
@@ -105,15 +139,20 @@ WindowFigures WindowRun(AnsweringDesktop& desktop) {
     WindowFigures figures{};
     const Clock::time_point start = Clock::now();
     Clock::time_point lastTick;
+    double lastTickProcessorMs = 0;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const Clock::time_point now = Clock::now();
+        const double processorMs = ThreadProcessorMs();
         if (figures.firings++ > 0) {
             const double gapMs = std::chrono::duration<double, std::milli>(now - lastTick).count();
             figures.largestGapMs = std::max(figures.largestGapMs, gapMs);
-            if (gapMs > 20)
+            figures.largestProcessorGapMs =
+                std::max(figures.largestProcessorGapMs, processorMs - lastTickProcessorMs);
+            if (gapMs > 25)
                 figures.longGaps.emplace_back(std::chrono::duration<double>(now - start).count(), gapMs);
         }
         lastTick = now;
+        lastTickProcessorMs = processorMs;
     });
     desktop.onSummary = [&] { ticker.stop(); };
     QTimer::singleShot(0, &form, [&] { ticker.start(); });
@@ -129,27 +168,51 @@ WindowFigures WindowRun(AnsweringDesktop& desktop) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    std::printf("platform %s, %d repeat(s)\n", qPrintable(QGuiApplication::platformName()), repeats);
-    std::vector<Figures> headless, window;
-    double gap = 0;
-    for (int i = 0; i < repeats; ++i) {
-        const Figures h = HeadlessRun();
-        std::printf("headless  %8.3f s  (processor %8.3f s)\n", h.seconds, h.processorSeconds);
-        std::fflush(stdout);
-        AnsweringDesktop desktop;
-        const WindowFigures w = WindowRun(desktop);
-        std::printf(
-            "window    %8.3f s  (processor %8.3f s)  largest gap between passes %6.2f ms  %ld timer firings  "
-            "%s\n",
-            w.seconds, w.processorSeconds, w.largestGapMs, w.firings,
-            qPrintable(desktop.summary.split('\n').value(1)));
-        for (auto [at, ms] : w.longGaps) std::printf("          gap of %.1f ms at %.3f s\n", ms, at);
-        std::fflush(stdout);
-        headless.push_back(h);
-        window.push_back(w);
-        gap = std::max(gap, w.largestGapMs);
+    Job job;
+    int repeats = 1;
+    bool runHeadless = true, runWindow = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc) {
+            job = {std::atoi(argv[++i]), false};
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            ++i;
+            runHeadless = std::strcmp(argv[i], "headless") == 0;
+            runWindow = std::strcmp(argv[i], "window") == 0;
+        } else {
+            repeats = std::max(1, std::atoi(argv[i]));
+        }
     }
+    std::printf("platform %s, %d repeat(s), U = %d, %s\n", qPrintable(QGuiApplication::platformName()),
+                repeats, job.upperBound, job.reduce ? "reduction on" : "complete count");
+    std::vector<Figures> headless, window;
+    double gap = 0, processorGap = 0;
+    for (int i = 0; i < repeats; ++i) {
+        if (runHeadless) {
+            long long solutions = 0;
+            const Figures h = HeadlessRun(job, solutions);
+            std::printf("headless  %8.3f s  (processor %8.3f s)  %lld solutions\n", h.seconds,
+                        h.processorSeconds, solutions);
+            std::fflush(stdout);
+            headless.push_back(h);
+        }
+        if (runWindow) {
+            AnsweringDesktop desktop;
+            const WindowFigures w = WindowRun(job, desktop);
+            std::printf(
+                "window    %8.3f s  (processor %8.3f s)  largest gap between passes %6.2f ms (%.2f ms of "
+                "processor time)  %ld timer firings  %s\n",
+                w.seconds, w.processorSeconds, w.largestGapMs, w.largestProcessorGapMs, w.firings,
+                qPrintable(desktop.summary.split('\n').value(1)));
+            std::printf("          %zu gaps above 25 ms\n", w.longGaps.size());
+            for (std::size_t g = 0; g < std::min<std::size_t>(w.longGaps.size(), 10); ++g)
+                std::printf("          gap of %.1f ms at %.3f s\n", w.longGaps[g].second, w.longGaps[g].first);
+            std::fflush(stdout);
+            window.push_back(w);
+            gap = std::max(gap, w.largestGapMs);
+            processorGap = std::max(processorGap, w.largestProcessorGapMs);
+        }
+    }
+    if (!runHeadless || !runWindow) return 0;
     const Figures h = Best(headless), w = Best(window);
     const Figures hm = Median(headless), wm = Median(window);
     std::printf("best of %d:  headless %.3f s, window %.3f s, window/headless %.4f (processor time %.4f)\n",
@@ -157,5 +220,6 @@ int main(int argc, char** argv) {
                 w.processorSeconds / h.processorSeconds);
     std::printf("median:     headless %.3f s, window %.3f s, window/headless %.4f (processor time %.4f)\n",
                 hm.seconds, wm.seconds, wm.seconds / hm.seconds, wm.processorSeconds / hm.processorSeconds);
-    std::printf("largest gap between two passes of the event pump: %.2f ms\n", gap);
+    std::printf("largest gap between two passes of the event pump: %.2f ms (%.2f ms of processor time)\n", gap,
+                processorGap);
 }
