@@ -140,10 +140,9 @@ const Refusal kRefusals[] = {
      "--shard: '1/100000' asks for 100000 shards, but the run with upper bound 64 has only 2048 work units: "
      "N "
      "can be at most 2048"},
-    {"-u 200 --no-reduce --json --shard 169/169", 2,
-     "--shard: '169/169' asks for 169 shards, but the run with upper bound 200 has only 168 work units: N "
-     "can "
-     "be at most 168"},
+    {"-u 200 --no-reduce --json --shard 56449/56449", 2,
+     "--shard: '56449/56449' asks for 56449 shards, but the run with upper bound 200 has only 56448 work "
+     "units: N can be at most 56448"},
     {"-u 58 -s 29,7,7,7,7 --no-reduce --json --shard 1/5", 2,
      "--shard: '1/5' asks for 5 shards, but the run with upper bound 58 and these start values has only 4 "
      "work units: N can be at most 4"},
