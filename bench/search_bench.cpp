@@ -11,11 +11,13 @@
 //   zanthe_bench [-r N] [NAME...]   the named workloads (all by default),
 //                                   each engine N times (1 by default), the
 //                                   best time shown
-//   zanthe_bench [-r N] -u U [-c FIRST[-LAST]]
+//   zanthe_bench [-r N] -u U [-c FIRST[-LAST] [-k C11]]
 //                                   the full count of bound U (no reduction),
 //                                   of the values FIRST ... LAST of c04 only
-//                                   when given, on the fast engine's two
-//                                   forms, compared with each other
+//                                   when given (and under each of them the
+//                                   value C11 of c11 only), on the fast
+//                                   engine's two forms, compared with each
+//                                   other: slices of the large bounds
 //   ... -e ENGINE                   only the engines named (fast, fast-words,
 //                                   reference; repeatable), without the
 //                                   profile
@@ -193,7 +195,8 @@ bool Run(const Workload& w, int repeats, const std::vector<std::string_view>& on
 
 // The workload of -u U [-c FIRST[-LAST]], named as "u65-full" or
 // "u65-c04=10-12".
-Workload BoundWorkload(std::int32_t upperBound, const char* c04Values, std::string& name) {
+Workload BoundWorkload(std::int32_t upperBound, const char* c04Values, const char* c11Value,
+                       std::string& name) {
     Workload w{nullptr, upperBound, false};
     w.withReference = false;
     name = "u" + std::to_string(upperBound);
@@ -207,6 +210,11 @@ Workload BoundWorkload(std::int32_t upperBound, const char* c04Values, std::stri
             *end == '-' ? static_cast<std::int32_t>(std::strtol(end + 1, nullptr, 10)) : w.slice.first;
         name += "-c04=" + std::to_string(w.slice.first);
         if (w.slice.last != w.slice.first) name += "-" + std::to_string(w.slice.last);
+        if (c11Value != nullptr) {
+            w.slice.c11Loop = zanthe::C04Slice::C11Loop::one;
+            w.slice.c11 = static_cast<std::int32_t>(std::strtol(c11Value, nullptr, 10));
+            name += "-c11=" + std::to_string(w.slice.c11);
+        }
     }
     w.name = name.c_str();
     return w;
@@ -218,6 +226,7 @@ int main(int argc, char** argv) {
     int repeats = 1;
     std::int32_t upperBound = 0;
     const char* c04Values = nullptr;
+    const char* c11Value = nullptr;
     std::vector<std::string_view> wanted;
     std::vector<std::string_view> engines;
     for (int i = 1; i < argc; ++i) {
@@ -228,6 +237,8 @@ int main(int argc, char** argv) {
             upperBound = std::atoi(argv[++i]);
         else if (arg == "-c" && i + 1 < argc)
             c04Values = argv[++i];
+        else if (arg == "-k" && i + 1 < argc)
+            c11Value = argv[++i];
         else if (arg == "-e" && i + 1 < argc)
             engines.push_back(argv[++i]);
         else
@@ -235,7 +246,7 @@ int main(int argc, char** argv) {
     }
     if (upperBound > 0) {
         std::string name;
-        return Run(BoundWorkload(upperBound, c04Values, name), repeats, engines) ? 0 : 1;
+        return Run(BoundWorkload(upperBound, c04Values, c11Value, name), repeats, engines) ? 0 : 1;
     }
     bool agree = true;
     for (const Workload& w : kWorkloads) {

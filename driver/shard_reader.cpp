@@ -313,8 +313,16 @@ std::string ReadValues(std::istream& in, const TakeSolution& take, ShardSummary&
                 std::find(std::make_reverse_iterator(buffer.begin() + held), buffer.rend(), '\n');
             usable = static_cast<std::size_t>(buffer.rend() - lastBreak);
             if (usable == 0) {
-                if (held == capacity) return std::to_string(lineBase) + ": a line longer than the buffer";
-                continue;
+                if (held < capacity) continue;
+                // A full buffer without a line break: values written on one
+                // line. The cut goes after the last closing brace, which is
+                // never inside a UTF-8 sequence; a value it cuts (a brace in
+                // a string included) is left unclosed and kept for the next
+                // round.
+                const auto lastBrace =
+                    std::find(std::make_reverse_iterator(buffer.begin() + held), buffer.rend(), '}');
+                usable = static_cast<std::size_t>(buffer.rend() - lastBrace);
+                if (usable == 0) return std::to_string(lineBase) + ": a JSON value longer than the buffer";
             }
         }
         if (usable == 0) break;  // nothing was left for the end

@@ -1,6 +1,6 @@
 // A second enumeration that tries all values of the loop cell of each inner
-// level at once, with the free values of the pool held as one or two
-// machine words.
+// level at once, with the free values of the pool held as 1 to 32 machine
+// words, as many as the upper bound needs.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 namespace zanthe {
 
 // Whether the fast enumeration can run the state: every value the pool can
-// index lies in -32 ... 97 (upper bounds up to 96; up to 64 in one word),
+// index lies in -992 ... 1057 (upper bounds up to 1,056, 32 more per word),
 // and the processor has the bit instructions it relies on (popcnt, lzcnt,
 // tzcnt, pext). RunFastSearch runs other states with RunSearch.
 bool FastSearchFits(const SearchState& state);
@@ -20,8 +20,8 @@ bool FastSearchFits(const SearchState& state);
 // How the fast enumeration runs level 0. kWords: one loop at a time, with
 // the sets in 64-bit words (every processor the fast enumeration runs on).
 // kLanes: the loops of eight candidates of level 1 at once, each set in a
-// lane of an AVX-512 register (two registers, a word each, for the upper
-// bounds above 64; processors with AVX-512 F, DQ, VPOPCNTDQ and VBMI2).
+// lane of an AVX-512 register (two registers for the bounds 65 ... 96;
+// processors with AVX-512 F, DQ, VPOPCNTDQ and VBMI2); above 96 as kWords.
 // Both give the same results.
 enum class FastVariant { kWords, kLanes };
 

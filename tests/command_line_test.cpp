@@ -143,6 +143,9 @@ const Refusal kRefusals[] = {
     {"-u 200 --no-reduce --json --shard 56449/56449", 2,
      "--shard: '56449/56449' asks for 56449 shards, but the run with upper bound 200 has only 56448 work "
      "units: N can be at most 56448"},
+    {"-u 2000 --no-reduce --json --shard 1969/1969", 2,
+     "--shard: '1969/1969' asks for 1969 shards, but the run with upper bound 2000 has only 1968 work "
+     "units: N can be at most 1968"},
     {"-u 58 -s 29,7,7,7,7 --no-reduce --json --shard 1/5", 2,
      "--shard: '1/5' asks for 5 shards, but the run with upper bound 58 and these start values has only 4 "
      "work units: N can be at most 4"},

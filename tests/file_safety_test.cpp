@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -338,6 +339,17 @@ const Case kCases[] = {
     {"shard_with_control_characters", {"s1.json", "s2.json", "s3.json"},
      ForgedSummary("s1.json", "\"shard\": \"1/3\"", "\"shard\": \"\\u001b]0;title\""), kMerge, 2,
      "unreadable shard \"\\x1b]0;title\"", {}},
+    // 13. Shards written on one line merge as they were written.
+    {"cube_shards_on_one_line", {"s1.json", "s2.json", "s3.json"},
+     [](const std::string& dir) {
+         for (const char* file : {"s1.json", "s2.json", "s3.json"}) {
+             std::string text = ReadFile(dir + "/" + file);
+             std::replace(text.begin(), text.end(), '\n', ' ');
+             Write(dir + "/" + file, text);
+         }
+     },
+     kMerge, 0, "", {},
+     [](const std::string& dir) { EXPECT_TRUE(ReadFile(dir + "/good.json") == ReadFile(Made("merged.json"))); }},
     // 13. A byte-order mark is read past on any census shard, the first too.
     {"census_shard_with_a_byte_order_mark", {"c1.json", "c2.json", "c3.json"},
      [](const std::string& dir) { Write(dir + "/c1.json", "\xEF\xBB\xBF" + ReadFile(dir + "/c1.json")); },

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,44 +18,13 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "run_driver.h"
 
 namespace zanthe::driver {
 namespace {
 
 std::string Temp(const std::string& name) {
     return ::testing::TempDir() + "zanthe-longrun-" + std::to_string(getpid()) + "-" + name;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Starts the driver with its standard error in `errFile`.
-pid_t Start(const std::vector<std::string>& arguments, const std::string& errFile) {
-    std::vector<std::string> all{ZANTHE_SEARCH};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, ZANTHE_SEARCH, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status, or 128 + the signal that ended the process.
-int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 struct Finished {
@@ -66,8 +34,8 @@ struct Finished {
 
 Finished RunToEnd(const std::vector<std::string>& arguments) {
     const std::string err = Temp("stderr.txt");
-    const int status = Wait(Start(arguments, err));
-    return {status, Read(err)};
+    const int status = WaitForExit(StartDriver(arguments, err));
+    return {status, ReadFile(err)};
 }
 
 std::string WithoutTime(const std::string& out) {
@@ -78,7 +46,7 @@ std::string WithoutTime(const std::string& out) {
 // Waits until the file holds at least `bytes` bytes (or two minutes have
 // passed, for a sanitized build on a busy machine).
 void WaitForOutput(const std::string& path, std::size_t bytes) {
-    for (int i = 0; i < 12000 && Read(path).size() < bytes; ++i)
+    for (int i = 0; i < 12000 && ReadFile(path).size() < bytes; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
@@ -118,7 +86,7 @@ const WholeOutput& TimedWholeRun(const std::vector<std::string>& arguments) {
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(RunToEnd(all).status, 0);
         whole.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        whole.out = Read(file);
+        whole.out = ReadFile(file);
     }
     return whole;
 }
@@ -142,17 +110,17 @@ TEST_P(Interrupted, RunEndsWithItsSummary) {
     std::remove(out.c_str());
     std::vector<std::string> arguments = kJsonRun;
     arguments.insert(arguments.end(), {"-o", out});
-    const pid_t pid = Start(arguments, Temp("interrupted-err.txt"));
+    const pid_t pid = StartDriver(arguments, Temp("interrupted-err.txt"));
     WaitForOutput(out, 100000);
-    ASSERT_GE(Read(out).size(), 100000u);
+    ASSERT_GE(ReadFile(out).size(), 100000u);
     const auto sent = std::chrono::steady_clock::now();
     kill(pid, signal);
-    const int status = Wait(pid);
+    const int status = WaitForExit(pid);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
     EXPECT_EQ(status, 128 + signal);
     EXPECT_LT(seconds, kSecondsToStop);
 
-    const std::string text = Read(out);
+    const std::string text = ReadFile(out);
     ASSERT_FALSE(text.empty());
     ASSERT_EQ(text.back(), '\n');
     const auto summaryAt = text.rfind("{\"summary\"");
@@ -186,14 +154,14 @@ class StoppedAtAnyBound : public ::testing::TestWithParam<WideRun> {};
 
 TEST_P(StoppedAtAnyBound, WithinASecond) {
     const std::string err = Temp(std::string("wide-") + GetParam().name + ".txt");
-    const pid_t pid = Start(GetParam().arguments, err);
+    const pid_t pid = StartDriver(GetParam().arguments, err);
     std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().milliseconds));
     const auto sent = std::chrono::steady_clock::now();
     kill(pid, GetParam().signal);
     if (GetParam().twice) kill(pid, GetParam().signal);
-    const int status = Wait(pid);
+    const int status = WaitForExit(pid);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-    EXPECT_EQ(status, 128 + GetParam().signal) << Read(err);
+    EXPECT_EQ(status, 128 + GetParam().signal) << ReadFile(err);
     EXPECT_LT(seconds, kSecondsToStop);
 }
 
@@ -246,27 +214,27 @@ TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
     }
     int kills = 0;
     for (double share : kKillShares) {
-        const pid_t pid = Start(arguments, Temp("killed-err.txt"));
+        const pid_t pid = StartDriver(arguments, Temp("killed-err.txt"));
         std::this_thread::sleep_for(after(share));
         kill(pid, SIGKILL);
-        kills += Wait(pid) == 128 + SIGKILL;
+        kills += WaitForExit(pid) == 128 + SIGKILL;
     }
     EXPECT_GE(kills, kAtLeastKilled) << "the runs must be killed before they end";
     // Once stopped by SIGTERM, which writes the checkpoint as it stops.
-    const pid_t pid = Start(arguments, Temp("killed-err.txt"));
+    const pid_t pid = StartDriver(arguments, Temp("killed-err.txt"));
     std::this_thread::sleep_for(after(0.3));
     kill(pid, SIGTERM);
-    const int status = Wait(pid);
+    const int status = WaitForExit(pid);
     EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << status;
     const Finished last = RunToEnd(arguments);
     EXPECT_EQ(last.status, 0) << last.err;
-    EXPECT_EQ(WithoutTime(Read(out)), WithoutTime(whole));
+    EXPECT_EQ(WithoutTime(ReadFile(out)), WithoutTime(whole));
     // Resumed once more after the end, it prints the same again.
     EXPECT_EQ(RunToEnd(arguments).status, 0);
-    EXPECT_EQ(WithoutTime(Read(out)), WithoutTime(whole));
+    EXPECT_EQ(WithoutTime(ReadFile(out)), WithoutTime(whole));
     if (GetParam().classes) {
-        EXPECT_FALSE(Read(wholeClasses).empty());
-        EXPECT_EQ(Read(classes), Read(wholeClasses));
+        EXPECT_FALSE(ReadFile(wholeClasses).empty());
+        EXPECT_EQ(ReadFile(classes), ReadFile(wholeClasses));
     }
 }
 
@@ -303,34 +271,34 @@ TEST_P(Refused, ExitsWithTwoAndAMessage) {
     std::remove(checkpoint.c_str());
     std::vector<std::string> first = base;
     first.insert(first.end(), {"-o", out, "--checkpoint", checkpoint});
-    const pid_t pid = Start(first, Temp("refused-err.txt"));
+    const pid_t pid = StartDriver(first, Temp("refused-err.txt"));
     // Until a checkpoint records some output.
     const std::regex recorded("\"outputBytes\":([1-9][0-9]*)");
     std::smatch bytes;
     std::string saved;
-    for (int i = 0; i < 12000 && !std::regex_search(saved = Read(checkpoint), bytes, recorded); ++i)
+    for (int i = 0; i < 12000 && !std::regex_search(saved = ReadFile(checkpoint), bytes, recorded); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(pid, SIGKILL);
-    Wait(pid);
+    WaitForExit(pid);
     ASSERT_TRUE(std::regex_search(saved, bytes, recorded)) << "no checkpoint with output: " << saved;
     const std::string damage = GetParam().damage;
     if (damage == "truncate") {
         // One byte short of what the checkpoint records.
-        const std::string text = Read(out);
+        const std::string text = ReadFile(out);
         std::ofstream(out, std::ios::binary | std::ios::trunc) << text.substr(0, std::stoull(bytes[1]) - 1);
     } else if (damage == "delete") {
         std::remove(out.c_str());
     } else if (damage == "checkpoint") {
-        const std::string text = Read(checkpoint);
+        const std::string text = ReadFile(checkpoint);
         std::ofstream(checkpoint, std::ios::binary | std::ios::trunc) << text.substr(0, text.size() - 9);
     }
-    const std::string before = Read(out);
+    const std::string before = ReadFile(out);
     std::vector<std::string> resumed = GetParam().command;
     resumed.insert(resumed.end(), {"-o", out, "--checkpoint", checkpoint, "--resume"});
     const Finished r = RunToEnd(resumed);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-    EXPECT_EQ(Read(out), before);
+    EXPECT_EQ(ReadFile(out), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

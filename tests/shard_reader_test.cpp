@@ -83,6 +83,18 @@ TEST(ShardReader, AcceptsAnyJsonSpacingAcrossReads) {
         "{\"summary\":{\"units\":{\"of\":30,\"end\":20,\"first\":10},\"start\":\"13,7,57,20,23\",\"shard\":\"2\\/3\",\"complete\":true,\"seconds\":2.5e-1,"
         "\"workingDisplays\":2,\"marks\":975,\"smallestUpperBound\":null,\"solutions\":40,"
         "\"u\\u0070perBound\":58}}";
+    // The same on one line, as a JSON tool writes a stream compacted.
+    std::string oneLine;
+    for (char c : spaced)
+        if (c != '\n' && c != '\r') oneLine += c;
+    for (std::size_t chunk : {std::size_t{512}, std::size_t{4096}}) {
+        const Read read = ReadText(oneLine, chunk);
+        ASSERT_EQ(read.problem, "") << chunk;
+        ASSERT_EQ(read.solutions.size(), 40u) << chunk;
+        EXPECT_EQ(read.solutions[39].line, 1) << chunk;
+        EXPECT_EQ(read.solutions[39].cells[64], 40 + 64) << chunk;
+        EXPECT_EQ(read.summary.upperBound, 58);
+    }
     for (std::size_t chunk : {std::size_t{512}, std::size_t{4096}, kShardChunkBytes}) {
         const Read read = ReadText(spaced, chunk);
         ASSERT_EQ(read.problem, "") << chunk;

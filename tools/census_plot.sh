@@ -33,7 +33,7 @@ need() {  # program, package, what it is needed for
 }
 
 need jq jq "reading the census"
-[ -f "$census" ] && [ -r "$census" ] || fail "cannot read $census"
+[ -r "$census" ] && [ ! -d "$census" ] || fail "cannot read $census"
 # The first census object of the file: a line with its upper bound and the
 # number of transformations of the lines and of all maps, then one line per
 # bound that has cubes: bound, line classes, cubes, classes.

@@ -42,6 +42,14 @@ runs=(
     "U = 64, census, 2 threads|-u 64 --no-reduce --census -q --threads 2"
     "U = 80, census, 2 threads|-u 80 --no-reduce --census -q --threads 2"
 )
+# The window's jobs, each timed as a whole process headless and in the
+# window (under Qt's offscreen platform): a description, zanthe-search's
+# options and window_run_bench's.
+window_bench=$build/tests/window/window_run_bench
+window_jobs=(
+    "U = 64, the window's defaults|-u 64 -q|--only window"
+    "U = 60, complete count|-u 60 --no-reduce -q --threads 1|--count 60 --only window"
+)
 
 group() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$1"; }  # 1234567 as 1,234,567
 load() { cut -d' ' -f1 /proc/loadavg; }
@@ -83,24 +91,52 @@ bench_rows() {  # description, zanthe_bench arguments...
     done < <(sed -nE 's/^(\S+) +(\S+) .* marks=([0-9]+) .* ([0-9.]+) s +([0-9.]+) s cpu .*/\1 \2 \3 \4 \5/p' <<<"$output")
 }
 
-# A whole run of zanthe-search, best of N: wall and processor seconds, and
-# the values marked from its summary.
-search_row() {  # description, options
-    local what=$1 options=$2 best_wall="" best_cpu="" marks="" i times out
-    out=$(mktemp)
-    echo "performance.sh: zanthe-search $options" >&2
+# Runs a command N times as a whole process, its output to `out` (its
+# messages are shown only when it fails); sets best_wall and best_cpu (user
+# and system time) to the best of the runs.
+best_wall="" best_cpu=""
+time_best() {  # out, command...
+    local out=$1 i times wall user sys cpu
+    shift
+    best_wall="" best_cpu=""
     for ((i = 0; i < repeats; ++i)); do
-        # shellcheck disable=SC2086 # the options are words
-        times=$( { TIMEFORMAT='%R %U %S'; time "$search" $options --json >"$out"; } 2>&1)
+        times=$( { TIMEFORMAT='%R %U %S'; time "$@" >"$out" 2>"$out.err"; } 2>&1) || {
+            echo "performance.sh: $* failed:" >&2
+            cat "$out.err" >&2
+            exit 1
+        }
+        rm -f "$out.err"
         read -r wall user sys <<<"$times"
         cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')
         if [ -z "$best_wall" ] || awk -v a="$wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then best_wall=$wall; fi
         if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then best_cpu=$cpu; fi
     done
+}
+
+# A whole run of zanthe-search, best of N, with the values marked from its
+# summary, which it also leaves in `marks`.
+marks=""
+search_row() {  # description, options
+    local what=$1 options=$2 out
+    out=$(mktemp)
+    echo "performance.sh: zanthe-search $options" >&2
+    # shellcheck disable=SC2086 # the options are words
+    time_best "$out" "$search" $options --json
     marks=$(sed -nE 's/^\{"summary": .*"marks": ([0-9]+).*/\1/p' "$out")
     rm -f "$out"
     [ -n "$marks" ] || { echo "performance.sh: zanthe-search $options wrote no summary" >&2; exit 1; }
     add_row "$what: \`zanthe-search $options\`" fast "$marks" "$best_wall" "$best_cpu" -
+}
+
+# The same job in the window, which marks what the headless run of it did.
+window_row() {  # description, window_run_bench options, marks
+    local what=$1 options=$2 marks=$3 out
+    out=$(mktemp)
+    echo "performance.sh: window_run_bench $options" >&2
+    # shellcheck disable=SC2086 # the options are words
+    time_best "$out" env QT_QPA_PLATFORM=offscreen "$window_bench" $options
+    rm -f "$out"
+    add_row "$what, in the window: \`window_run_bench $options\`" fast "$marks" "$best_wall" "$best_cpu" -
 }
 
 commit=$(git -C "$root" rev-parse --short HEAD)
@@ -124,6 +160,15 @@ for slice in "${slices[@]}"; do
     bench_rows "U = $u, complete count of c04 = $c04" -u "$u" -c "$c04" -e fast
 done
 for run in "${runs[@]}"; do search_row "${run%%|*}" "${run#*|}"; done
+if [ -x "$window_bench" ]; then
+    for job in "${window_jobs[@]}"; do
+        IFS='|' read -r what options bench_options <<<"$job"
+        search_row "$what, headless" "$options"
+        window_row "$what" "$bench_options" "$marks"
+    done
+else
+    echo "performance.sh: $window_bench is missing: the window's rows are left out" >&2
+fi
 echo "performance.sh: zanthe_check_bench" >&2
 check=$("$check_bench")
 find_fault=$(sed -nE 's/^FindCubeFault +([0-9.]+) ns per cube/\1/p' <<<"$check")
@@ -155,8 +200,9 @@ EOF
   the order of the reference engine, which tries one candidate after
   another; every engine marks the same number on the same work.
 - **time**: wall clock; **processor time**: over all threads (for
-  \`zanthe-search\` the whole process, its start and the planning of its
-  work units included).
+  \`zanthe-search\` and \`window_run_bench\` the whole process, its start
+  and the planning of its work units included; the window runs under Qt's
+  offscreen platform).
 - **per mark**: processor time over values marked, the figure that other
   load disturbs least.
 - **against the reference engine**: the reference engine's processor time
