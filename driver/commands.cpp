@@ -16,6 +16,7 @@
 #include "driver/progress_line.h"
 #include "driver/readable_text.h"
 #include "driver/run_output.h"
+#include "driver/show.h"
 #include "driver/solution_output.h"
 #include "driver/solution_printer.h"
 #include "driver/split_run.h"
@@ -357,6 +358,19 @@ int MergeCommand(const ParsedCommandLine& parsed) {
     }
     if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
     if (const std::string problem = out.Commit(); !problem.empty()) return Fail(problem, kExitCannotWrite);
+    return 0;
+}
+
+int ShowCommand(const ParsedCommandLine& parsed) {
+    RunOutput out;
+    if (parsed.options.output)
+        if (const std::string problem = out.Create(*parsed.options.output); !problem.empty())
+            return Fail("--output: " + problem, kExitCannotWrite);
+    const std::string problem = ShowFiles(parsed.showFiles, out);
+    out.Sync();
+    if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
+    if (out.Failed()) return Fail(out.Problem(), kExitCannotWrite);
+    if (!problem.empty()) return Fail("--show: " + problem, kExitBadCommandLine);
     return 0;
 }
 

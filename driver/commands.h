@@ -21,6 +21,9 @@ int RunCommand(const Options& options);
 // --output's file or to standard output.
 int MergeCommand(const ParsedCommandLine& parsed);
 
+// --show: the cubes of the files, to --output's file or standard output.
+int ShowCommand(const ParsedCommandLine& parsed);
+
 // The help or version text; exit status 4 when it cannot be written.
 int PrintText(const std::string& text);
 

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
             return kExitBadCommandLine;
         case ParsedCommandLine::Action::merge:
             return MergeCommand(parsed);
+        case ParsedCommandLine::Action::show:
+            return ShowCommand(parsed);
         case ParsedCommandLine::Action::run:
             break;
     }

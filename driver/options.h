@@ -49,22 +49,26 @@ bool RunsSplit(const Options& options);
 // What the command line asks for: a run, the help or version text, or an
 // error with its message.
 struct ParsedCommandLine {
-    enum class Action { run, merge, help, version, error } action = Action::run;
+    enum class Action { run, merge, show, help, version, error } action = Action::run;
     Options options;
     std::vector<std::string> mergeFiles;   // for Action::merge
     std::vector<std::string> verifyFiles;  // for Action::merge: second runs of census shards
+    std::vector<std::string> showFiles;    // for Action::show
     std::string error;                     // for Action::error: what is wrong, naming the option
 };
 
 // Reads the arguments after the program's name with getopt_long's
 // conventions: combined short options (-qn1), unique prefixes of long
 // options, --name=value or --name value, and "--" to end the options; the
-// other arguments are --merge's files, wherever they stand. getopt_long
-// keeps its place in globals, so one parse may run at a time; each starts
-// it afresh.
+// other arguments are the files of --merge or --show, wherever they stand.
+// getopt_long keeps its place in globals, so one parse may run at a time;
+// each starts it afresh.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// The help, and the option list of the man page (roff), both made from the
+// option table (option_table.h).
 std::string HelpText();
+std::string ManPageOptions();
 std::string VersionText();
 
 }  // namespace zanthe::driver

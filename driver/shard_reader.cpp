@@ -87,7 +87,8 @@ std::int64_t LineBreaks(const char* from, const char* to) {
 // The fields of one value of the file, as they are found in any order.
 class ValueReader {
 public:
-    ValueReader(const TakeSolution& take, ShardSummary& summary) : take_(take), summary_(summary) {}
+    ValueReader(const TakeSolution& take, ShardSummary& summary, bool shardOnly)
+        : take_(take), summary_(summary), shardOnly_(shardOnly) {}
 
     std::string Read(json::document_reference document, std::int64_t line) {
         if (haveSummary_) return "a value after the summary, which ends the shard's output";
@@ -127,7 +128,8 @@ public:
         }
         if (summary) {
             if (number || bound || cells) return "a summary with fields of a solution";
-            if (solutions_ != summary_.solutions)
+            // A quiet run's output holds its count and none of its cubes.
+            if (solutions_ != summary_.solutions && (shardOnly_ || solutions_ != 0))
                 return "the summary counts " + std::to_string(summary_.solutions) +
                        " solutions, the file holds " + std::to_string(solutions_);
             haveSummary_ = true;
@@ -276,24 +278,26 @@ private:
             }
             if (!problem.empty()) return problem;
         }
-        if (!seen[shard]) return "not the output of a shard (no \"shard\" in its summary)";
+        // A whole run's summary has neither "shard" nor "start" nor "units".
+        if (!seen[shard] && (shardOnly_ || seen[start] || seen[units]))
+            return "not the output of a shard (no \"shard\" in its summary)";
         for (int f = 0; f < count; ++f)
-            if (!seen[f]) return "the summary lacks " + Quoted(kNames[f]);
+            if (!seen[f] && (seen[shard] || (f != shard && f != start && f != units)))
+                return "the summary lacks " + Quoted(kNames[f]);
         return {};
     }
 
     const TakeSolution& take_;
     ShardSummary& summary_;
+    bool shardOnly_;
     std::int64_t solutions_ = 0;
     bool haveSummary_ = false;
 };
 
-}  // namespace
-
-std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary,
-                      std::size_t chunkBytes) {
+std::string ReadValues(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+                       std::size_t chunkBytes, bool shardOnly) {
     summary = {};
-    ValueReader reader(take, summary);
+    ValueReader reader(take, summary, shardOnly);
     // The buffer holds whole lines: a cut after a line break falls between
     // two JSON tokens, never inside a string, a number or a UTF-8 sequence.
     // A value that goes on past the cut is kept for the next round.
@@ -362,6 +366,17 @@ std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& 
     }
     if (!reader.HaveSummary()) return std::to_string(lineBase) + ": no summary; the shard did not finish";
     return {};
+}
+
+}  // namespace
+
+std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+                      std::size_t chunkBytes) {
+    return ReadValues(in, take, summary, chunkBytes, true);
+}
+
+std::string ReadRunOutput(std::istream& in, const TakeSolution& take, ShardSummary& summary) {
+    return ReadValues(in, take, summary, kShardChunkBytes, false);
 }
 
 }  // namespace zanthe::driver

@@ -55,4 +55,11 @@ inline constexpr std::size_t kShardChunkBytes = std::size_t{1} << 20;
 std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary,
                       std::size_t chunkBytes = kShardChunkBytes);
 
+// The same for the JSON output of any run: a shard's, or a whole run's,
+// whose summary has neither "shard", "start" nor "units" (`summary.shards`
+// stays 0);
+// a quiet run's output, whose summary counts solutions that the file does
+// not hold, is read too.
+std::string ReadRunOutput(std::istream& in, const TakeSolution& take, ShardSummary& summary);
+
 }  // namespace zanthe::driver

@@ -65,7 +65,8 @@ bool SameFile(const std::string& a, const std::string& b) {
     return WriteTarget(a) == WriteTarget(b);
 }
 
-std::string WrittenFilesProblem(const Options& o, const std::vector<std::string>& mergeFiles) {
+std::string WrittenFilesProblem(const Options& o, const std::vector<std::string>& readFiles,
+                                std::string_view reader) {
     struct Named {
         const char* option;
         const char* what;
@@ -88,10 +89,10 @@ std::string WrittenFilesProblem(const Options& o, const std::vector<std::string>
             if (written[j].file && SameFile(*w.file, *written[j].file))
                 return complaint(w.option, std::string("must not be ") + written[j].what + ": " + Quoted(*w.file) +
                                                " and " + Quoted(*written[j].file) + " are one file");
-        for (const std::string& m : mergeFiles)
+        for (const std::string& m : readFiles)
             if (SameFile(*w.file, m))
-                return complaint(w.option, "must not be a file that --merge reads: " + Quoted(*w.file) + " and " +
-                                               Quoted(m) + " are one file");
+                return complaint(w.option, "must not be a file that " + std::string(reader) + " reads: " +
+                                               Quoted(*w.file) + " and " + Quoted(m) + " are one file");
     }
     return {};
 }

@@ -22,10 +22,12 @@ std::string WriteTarget(const std::string& name);
 bool SameFile(const std::string& a, const std::string& b);
 
 // The files a command writes must differ from each other and from the files
-// a merge reads, and a checkpoint or classes file that exists must be a
-// regular file (it is replaced by a rename, which would put a plain file in
-// place of a device). Empty, or what is wrong, naming the option.
-std::string WrittenFilesProblem(const Options& options, const std::vector<std::string>& mergeFiles);
+// that `reader` (--merge or --show) reads, and a checkpoint or classes file
+// that exists must be a regular file (it is replaced by a rename, which
+// would put a plain file in place of a device). Empty, or what is wrong,
+// naming the option.
+std::string WrittenFilesProblem(const Options& options, const std::vector<std::string>& readFiles,
+                                std::string_view reader = "--merge");
 
 // A temporary file beside `target` (NAME.PID-N.tmp), created with the mode
 // of `target` where it exists, else with what the umask leaves. Returns the

@@ -5,10 +5,14 @@
 namespace zanthe {
 
 std::string SolutionText(const SolutionView& solution, bool showBound) {
-    const CubeCells full = FilledCube(solution.cells);
     std::string text = "solution no.: " + std::to_string(solution.number);
     if (showBound) text += "    smallest upper bound: " + std::to_string(solution.smallestUpperBound);
-    text += "\n";
+    return text + "\n" + LayersText(solution.cells) + "\n";
+}
+
+std::string LayersText(const CubeCells& cells) {
+    const CubeCells full = FilledCube(cells);
+    std::string text;
     char buffer[16];
     for (int row = 1; row <= 4; ++row) {
         for (int layer = 1; layer <= 4; ++layer) {
@@ -20,7 +24,7 @@ std::string SolutionText(const SolutionView& solution, bool showBound) {
         }
         text += "\n";
     }
-    return text + "\n";
+    return text;
 }
 
 }  // namespace zanthe

@@ -20,4 +20,7 @@ struct SolutionView {
 // one line per row of the four layers, and an empty line.
 std::string SolutionText(const SolutionView& solution, bool showBound);
 
+// The four layers side by side, one line per row: the body of SolutionText.
+std::string LayersText(const CubeCells& cells);
+
 }  // namespace zanthe

@@ -34,13 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case ParsedCommandLine::Action::merge:
             if (parsed.mergeFiles.empty()) std::abort();
             break;
+        case ParsedCommandLine::Action::show:
+            if (parsed.showFiles.empty()) std::abort();
+            break;
         case ParsedCommandLine::Action::run:
             // A run the driver can start: a bound it accepts, start values
             // from 64 - U to U + 1 as the window allows them, a shard of the
             // split.
             if (o.upperBound < 1 || o.upperBound > zanthe::kMaxUpperBound) std::abort();
             if (o.shard < 1 || o.shard > o.shards) std::abort();
-            if (o.shards > 1 && !o.json) std::abort();
+            // A shard writes what --merge reads: JSON, or a census shard.
+            if (o.shards > 1 && !o.json && !(o.census && o.quiet)) std::abort();
             if (o.output && *o.output == "-") std::abort();
             if (o.start)
                 for (std::int32_t v : {o.start->c04, o.start->c11, o.start->c10, o.start->c14, o.start->c09})

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,12 +125,12 @@ const Refusal kRefusals[] = {
     {"--resume=", 2, "--resume: takes no value, not ''"},
     {"--merge=a.json", 2, "--merge: takes no value, not 'a.json'"},
     {"--shards 2/3", 2, "unrecognized argument '--shards'"},
-    {"--s 13,7,57,20,23", 2, "ambiguous option '--s': it could be --start, --shard"},
+    {"--s 13,7,57,20,23", 2, "ambiguous option '--s': it could be --start, --shard, --show"},
     {"--c", 2, "ambiguous option '--c': it could be --checkpoint, --census, --classes"},
     {"-x", 2, "unrecognized option '-x'"},
     {"-qx", 2, "unrecognized option '-x'"},
-    {"results.json", 2, "unrecognized argument 'results.json': files are read only by --merge"},
-    {"-q -- -u 58", 2, "unrecognized argument '-u': files are read only by --merge"},
+    {"results.json", 2, "unrecognized argument 'results.json': files are read only by --merge and --show"},
+    {"-q -- -u 58", 2, "unrecognized argument '-u': files are read only by --merge and --show"},
     // Shards.
     {"-u 58 --json --shard 1/2", 2, "--shard: splits only runs with --no-reduce and without --max-solutions"},
     {"-u 58 --no-reduce --shard 1/2", 2,
@@ -175,6 +178,17 @@ const Refusal kRefusals[] = {
     {"--merge {dir}/out.json --classes {dir}/link.json", 2,
      "--classes: must not be a file that --merge reads: '{dir}/link.json' and '{dir}/out.json' are one file"},
     {"--merge {dir}/missing.json", 2, "--merge: {dir}/missing.json: cannot be read (No such file or directory)"},
+    // Showing files.
+    {"--show", 2, "--show: no input: the JSON files to show are needed"},
+    {"--show {dir}/out.json -u 58", 2,
+     "--upper-bound: does not apply to --show, which takes only --output besides the files"},
+    {"--merge --show {dir}/out.json", 2,
+     "--merge: does not apply to --show, which takes only --output besides the files"},
+    {"--show --merge {dir}/out.json", 2, std::string("--show") + kMergeTakes},
+    {"--show {dir}/out.json --verify-with {dir}/a.json", 2,
+     "--verify-with: does not apply to --show, which takes only --output besides the files"},
+    {"--show {dir}/out.json -o {dir}/link.json", 2,
+     "--output: must not be a file that --show reads: '{dir}/link.json' and '{dir}/out.json' are one file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Refusals, ::testing::ValuesIn(kRefusals));
@@ -235,6 +249,90 @@ TEST(CommandLine, MergeTakesItsFilesAnywhere) {
     EXPECT_EQ(parsed.mergeFiles, (std::vector<std::string>{"s1.json", "s2.json", "-s3.json"}));
     EXPECT_TRUE(parsed.options.census);
     EXPECT_EQ(parsed.options.output, "m.json");
+}
+
+// The options as the help and the man page list them: "-u", "--upper-bound"
+// and whether a value follows.
+struct Listed {
+    std::string shortForm;
+    std::string name;
+    bool takesValue;
+    friend bool operator<(const Listed& a, const Listed& b) { return a.name < b.name; }
+    friend bool operator==(const Listed&, const Listed&) = default;
+};
+
+std::set<Listed> ListedIn(const std::string& text, const std::regex& label) {
+    std::set<Listed> listed;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), label); it != std::sregex_iterator(); ++it)
+        listed.insert({(*it)[1].str(), (*it)[2].str(), (*it)[3].matched});
+    return listed;
+}
+
+// A value that each option with a value accepts; a file name for the others.
+const std::map<std::string, std::string> kAcceptedValues = {
+    {"upper-bound", "60"}, {"start", "13,7,57,20,23"}, {"max-solutions", "2"},
+    {"threads", "2"},      {"shard", "1/2"},           {"engine", "fast"}};
+
+// The help, the man page made at build time and the parser know the same
+// options, each short form is its long option, and --merge and --show take
+// exactly the options their help names.
+TEST(CommandLine, HelpManPageAndParserAgree) {
+    const std::set<Listed> help = ListedIn(HelpText(), std::regex("\n  (?:-(\\w), |    )--([a-z-]+)(=)?"));
+    const std::string page = ManPageOptions();
+    const std::set<Listed> man = ListedIn(
+        page, std::regex("\\.TP\n(?:\\\\fB\\\\-(\\w)\\\\fR, )?\\\\fB\\\\-\\\\-([a-z\\\\-]+)\\\\fR(=)?"));
+    ASSERT_GE(help.size(), 20u);
+    std::set<Listed> manNames;
+    for (Listed l : man) {
+        l.name = std::regex_replace(l.name, std::regex("\\\\-"), "-");
+        manNames.insert(l);
+    }
+    EXPECT_EQ(help, manNames);
+    std::ifstream installed(ZANTHE_MAN_PAGE);
+    const std::string installedText{std::istreambuf_iterator<char>(installed),
+                                    std::istreambuf_iterator<char>()};
+    EXPECT_NE(installedText.find(page), std::string::npos) << ZANTHE_MAN_PAGE;
+
+    for (const Listed& l : help) {
+        std::vector<std::string> longForm{"--" + l.name}, shortForm{"-" + l.shortForm};
+        if (l.takesValue) {
+            const std::string value =
+                kAcceptedValues.contains(l.name) ? kAcceptedValues.at(l.name) : "b.json";
+            longForm.push_back(value);
+            shortForm.push_back(value);
+        }
+        const ParsedCommandLine parsed = ParseCommandLine(longForm);
+        EXPECT_EQ(parsed.error.find("unrecognized"), std::string::npos) << l.name << ": " << parsed.error;
+        if (l.shortForm.empty()) continue;
+        const ParsedCommandLine viaShort = ParseCommandLine(shortForm);
+        EXPECT_EQ(viaShort.action, parsed.action) << l.name;
+        EXPECT_EQ(viaShort.error, parsed.error) << l.name;
+    }
+
+    for (const auto& [command, takes] : {std::pair{"--merge", std::string(" It takes --verify-with")},
+                                         {"--show", std::string(" It takes --output and")}}) {
+        const std::string flowing = std::regex_replace(HelpText(), std::regex("\\s+"), " ");
+        const auto at = flowing.find(takes);
+        ASSERT_NE(at, std::string::npos) << takes;
+        const std::string sentence = flowing.substr(at, flowing.find("option.", at) - at);
+        for (const Listed& l : help) {
+            if ("--" + l.name == command || l.name == "help" || l.name == "version") continue;
+            std::vector<std::string> arguments{command, "a.json", "--" + l.name};
+            if (l.takesValue)
+                arguments.push_back(kAcceptedValues.contains(l.name) ? kAcceptedValues.at(l.name) : "b.json");
+            const ParsedCommandLine parsed = ParseCommandLine(arguments);
+            // Two commands are refused, whichever comes last.
+            if (l.name == "merge" || l.name == "show") {
+                EXPECT_NE(parsed.error.find("does not apply to --" + l.name), std::string::npos)
+                    << parsed.error;
+                continue;
+            }
+            const bool named = std::regex_search(sentence, std::regex(" --" + l.name + "[ ,]"));
+            EXPECT_EQ(parsed.error.find("does not apply to " + std::string(command)) == std::string::npos,
+                      named)
+                << command << " --" << l.name << ": " << parsed.error;
+        }
+    }
 }
 
 TEST(CommandLine, HelpAndVersion) {
