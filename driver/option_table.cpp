@@ -227,12 +227,6 @@ std::string Complaint(std::string_view option, std::string_view what) {
     return std::string(option) + ": " + std::string(what);
 }
 
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '\'');
-    quoted.append(text).push_back('\'');
-    return quoted;
-}
-
 std::string Refusal(std::string_view option, TextVerdict verdict, std::string_view text,
                     std::string_view accepted) {
     const std::string word = Complaint(option, VerdictMessage(verdict)) + ": ";

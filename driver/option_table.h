@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "driver/options.h"
+#include "driver/readable_text.h"
 #include "engine/number_text.h"
 
 namespace zanthe::driver {
@@ -63,7 +64,6 @@ std::string NameOf(const OptionSpec& option);
 // 1000000", or for no value "--upper-bound: no input: give a whole number
 // from 1 to 1000000".
 std::string Complaint(std::string_view option, std::string_view what);
-std::string Quoted(std::string_view text);
 std::string Refusal(std::string_view option, TextVerdict verdict, std::string_view text,
                     std::string_view accepted);
 

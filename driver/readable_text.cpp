@@ -66,4 +66,11 @@ std::string Printable(std::string_view text) {
     return shown;
 }
 
+std::string Quoted(std::string_view text, char mark) {
+    std::string quoted(1, mark);
+    quoted += Printable(text);
+    quoted.push_back(mark);
+    return quoted;
+}
+
 }  // namespace zanthe::driver

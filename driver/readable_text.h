@@ -25,4 +25,8 @@ std::string CountText(std::uint64_t count, std::string_view one, std::string_vie
 // is safe to show on a terminal.
 std::string Printable(std::string_view text);
 
+// `text` made printable and set between two `mark`s, as messages quote a
+// name or a value: 'u.json', "s1.json".
+std::string Quoted(std::string_view text, char mark = '\'');
+
 }  // namespace zanthe::driver

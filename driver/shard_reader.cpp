@@ -25,12 +25,7 @@ using simdjson::error_code;
 constexpr std::int64_t kMostSolutions = std::numeric_limits<std::int64_t>::max();
 
 // A name from the file, safe to print.
-std::string Quoted(std::string_view name) {
-    std::string quoted = Printable(name);
-    quoted.insert(quoted.begin(), '"');
-    quoted.push_back('"');
-    return quoted;
-}
+std::string Quoted(std::string_view name) { return driver::Quoted(name, '"'); }
 
 std::string NotJson(error_code error) {
     return std::string("not valid JSON: ") + simdjson::error_message(error);

@@ -26,8 +26,6 @@ std::string SystemProblem(const std::string& path, const char* what) {
     return Printable(path) + ": " + what + " (" + std::strerror(errno) + ")";
 }
 
-std::string Quoted(const std::string& text) { return "'" + Printable(text) + "'"; }
-
 bool WriteAll(int fd, std::string_view text) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -129,8 +127,8 @@ std::string MoveIntoPlace(const std::string& temporary, const std::string& targe
         return problem;
     }
     // The rename itself reaches the disk with the folder.
-    std::string folder = fs::path(target).parent_path().string();
-    if (folder.empty()) folder = ".";
+    const fs::path parent = fs::path(target).parent_path();
+    const fs::path folder = parent.empty() ? fs::path(".") : parent;
     if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         fsync(dir);
         close(dir);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "engine/search.h"
@@ -26,7 +27,8 @@ protected:
           hooks_(hooks),
           pool_(state.valuePool.Entries()),
           poolFirst_(state.valuePool.First()),
-          marks_(state.counters.marks) {
+          marks_(state.counters.marks),
+          stop_(hooks.StopFlag()) {
         RefreshLimits();
     }
 
@@ -140,6 +142,16 @@ protected:
         return true;
     }
 
+    // Whether a stop was asked for between two working displays (a signal,
+    // in the driver); the run is then abandoned as when a hook ends it.
+    // Checked once a loop of an inner level, so that a stop takes effect
+    // within milliseconds at every bound.
+    ZANTHE_INLINE bool StopAsked() {
+        if (stop_ == nullptr || !stop_->load(std::memory_order_relaxed)) return false;
+        unwindLevel_ = s_.unwindLevel = kAbandonRun;
+        return true;
+    }
+
     SearchState& s_;
     SearchHooks& hooks_;
     // Copies of what the loops read at every candidate, in types that the
@@ -151,6 +163,7 @@ protected:
     std::uint64_t span_ = 0;        // highBound - lowBound - 1, at least 0
     std::int64_t unwindLevel_ = 0;  // unwindLevel
     std::uint64_t marks_;           // counters.marks
+    const std::atomic<bool>* const stop_;  // SearchHooks::StopFlag, or none
 };
 
 }  // namespace zanthe::detail

@@ -999,6 +999,9 @@ private:
     // limits: the rest of the loop is then tested afresh.
     template <int Level>
     void RunFastLevel(FreeCells& free, const Parts<Level>& parts, Set freeValues) {
+        if constexpr (Level == 1) {
+            if (StopAsked()) return;
+        }
         Working(Level);
         const Parts<Level - 1> childBase = PartsAbove<Level - 1, Level>(free);
         Segment<Level> seg;

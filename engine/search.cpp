@@ -16,7 +16,7 @@ using namespace detail;
 class Enumerator : CandidateLoop {
 public:
     Enumerator(SearchState& state, SearchHooks& hooks)
-        : CandidateLoop(state, hooks), refusals_(state), stop_(hooks.StopFlag()) {}
+        : CandidateLoop(state, hooks), refusals_(state) {}
 
     bool Run() {
         RunOuterLevel();
@@ -144,10 +144,7 @@ private:
             if (SkipsC11Loop()) return;
         }
         if constexpr (Level == 0) {
-            if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
-                unwindLevel_ = s_.unwindLevel = kAbandonRun;
-                return;
-            }
+            if (StopAsked()) return;
         }
         const LevelParts<Level> parts{own, PartsAbove<Level - 1, Level>(free)};
         std::int32_t x = FirstValue<Level>();
@@ -211,7 +208,6 @@ private:
     }
 
     RefusalCounts refusals_;
-    const std::atomic<bool>* const stop_;
 };
 
 // The cells of each level in the order the reduction compares them: the

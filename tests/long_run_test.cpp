@@ -139,8 +139,9 @@ TEST_P(Interrupted, RunEndsWithItsSummary) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
-// At bounds where every loop is wide (the reference enumeration runs above
-// 96), before and during the search, the first stop signal ends the run
+// At bounds where every loop is wide (the fast enumeration in sets of many
+// words up to 1,056, the reference enumeration above), before and during
+// the search, the first stop signal ends the run
 // within a second, with its summary; a second ends it at once.
 struct WideRun {
     const char* name;

@@ -38,7 +38,7 @@ protected:
     static void SetUpTestSuite() {
         dir_ = ::testing::TempDir() + "zanthe-show-" + std::to_string(getpid()) + "/";
         std::filesystem::create_directories(dir_);
-        for (const std::string arguments :
+        for (const std::string& arguments :
              {"-u 58 --no-reduce -q --classes " + dir_ + "classes.json -o " + dir_ + "census.txt",
               "-u 58 -s 13,7,57,20,23 -n 1 --json -o " + dir_ + "one.json",
               "-u 58 -s 13,7,57,20,23 -n 1 -o " + dir_ + "one.txt",
