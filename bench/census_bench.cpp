@@ -44,23 +44,25 @@ struct Result {
 };
 
 Result RunOnce(std::int32_t upperBound, bool leadersOnly, int threads) {
-    driver::Options options;
-    options.upperBound = upperBound;
-    options.reduce = false;
-    options.quiet = true;
-    options.census = true;
-    options.leadersOnly = leadersOnly;
+    driver::RunSettings settings;
+    settings.upperBound = upperBound;
+    settings.reduce = false;
+    settings.quiet = true;
+    settings.census = true;
+    settings.leadersOnly = leadersOnly;
+    settings.engine = leadersOnly ? RunLeaderSearch : RunFastSearch;
+    settings.threads = threads;
     SearchState state;
     PrepareSearchState(state, upperBound, nullptr);
     driver::RunOutput output;
-    driver::SolutionPrinter printer(options, output);
+    driver::SolutionPrinter printer(settings, output);
     Result r;
     printer.CountInto(r.census);
     const auto start = Clock::now();
     const double processorStart = ProcessorSeconds();
-    const driver::SplitPlan plan = driver::PlanSplit(state, options);
-    const driver::SplitOutcome outcome = driver::RunSplit(state, options, plan, threads, printer, {},
-                                                          [](const driver::SplitPosition&, bool) { return true; });
+    const driver::SplitPlan plan = driver::PlanSplit(state, settings);
+    const driver::SplitOutcome outcome = driver::RunSplit(
+        state, settings, plan, printer, {}, [](const driver::SplitPosition&, bool) { return true; });
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.processorSeconds = ProcessorSeconds() - processorStart;
     r.counters = outcome.counters;

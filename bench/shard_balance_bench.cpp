@@ -48,9 +48,6 @@ int main(int argc, char** argv) {
         if (flag == "-u") u = std::atoi(argv[i + 1]);
         if (flag == "-n") n = std::atoll(argv[i + 1]);
     }
-    driver::Options options;
-    options.upperBound = u;
-    options.reduce = false;
     SearchState state;
     PrepareSearchState(state, u, nullptr);
     const std::vector<driver::WorkUnit> units = driver::WorkUnitsOf(state);
@@ -65,7 +62,8 @@ int main(int argc, char** argv) {
             workers.emplace_back([&] {
                 CountingSink sink;
                 for (std::size_t i; (i = next++) < units.size();)
-                    marks[i] = driver::RunUnit(state, options, units[i], 1, sink, cancelled).counters.marks;
+                    marks[i] =
+                        driver::RunUnit(state, RunFastSearch, units[i], 1, sink, cancelled).counters.marks;
             });
     }
     std::uint64_t largestUnit = 0, total = 0;

@@ -32,20 +32,21 @@ public:
 };
 
 Result RunOnce(int threads) {
-    driver::Options options;
-    options.upperBound = 58;
-    options.reduce = false;
-    options.quiet = true;
+    driver::RunSettings settings;
+    settings.upperBound = 58;
+    settings.reduce = false;
+    settings.quiet = true;
+    settings.threads = threads;
     SearchState state;
-    PrepareSearchState(state, options.upperBound, nullptr);
+    PrepareSearchState(state, settings.upperBound, nullptr);
     driver::RunOutput output;
-    driver::SolutionPrinter printer(options, output);
+    driver::SolutionPrinter printer(settings, output);
     const auto start = Clock::now();
     Result r{};
     if (threads > 1) {
-        const driver::SplitPlan plan = driver::PlanSplit(state, options);
-        const driver::SplitOutcome outcome = driver::RunSplit(state, options, plan, threads, printer, {},
-                                                              [](const driver::SplitPosition&, bool) { return true; });
+        const driver::SplitPlan plan = driver::PlanSplit(state, settings);
+        const driver::SplitOutcome outcome = driver::RunSplit(
+            state, settings, plan, printer, {}, [](const driver::SplitPosition&, bool) { return true; });
         r.counters = outcome.counters;
         r.solutions = printer.Count();
     } else {

@@ -126,16 +126,16 @@ private:
 
 }  // namespace
 
-Checkpoint CheckpointOf(const Options& options) {
+Checkpoint CheckpointOf(const RunSettings& settings) {
     Checkpoint c;
-    c.upperBound = options.upperBound;
-    c.start = options.start;
-    c.shard = options.shard;
-    c.shards = options.shards;
-    c.json = options.json;
-    c.quiet = options.quiet;
-    c.census = options.census;
-    c.classes = options.classesFile.has_value();
+    c.upperBound = settings.upperBound;
+    c.start = settings.start;
+    c.shard = settings.shard;
+    c.shards = settings.shards;
+    c.json = settings.json;
+    c.quiet = settings.quiet;
+    c.census = settings.census;
+    c.classes = settings.classes;
     return c;
 }
 
@@ -217,8 +217,8 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
     return {c, {}};
 }
 
-std::string CommandDifference(const Checkpoint& checkpoint, const Options& options) {
-    const Checkpoint wanted = CheckpointOf(options);
+std::string CommandDifference(const Checkpoint& checkpoint, const RunSettings& settings) {
+    const Checkpoint wanted = CheckpointOf(settings);
     auto differs = [](const char* what) { return std::string("it belongs to a run with another ") + what; };
     if (checkpoint.upperBound != wanted.upperBound) return differs("upper bound");
     if (checkpoint.start != wanted.start) return differs("start");
@@ -262,15 +262,15 @@ bool ReadSolutionLine(const std::string& line, std::int64_t& number, std::int64_
 
 }  // namespace
 
-std::string RunDifference(const Checkpoint& c, const Options& options, const std::vector<WorkUnit>& runUnits,
-                          std::size_t firstUnit, std::size_t units) {
+std::string RunDifference(const Checkpoint& c, const RunSettings& settings, const std::string& output,
+                          const std::vector<WorkUnit>& runUnits, std::size_t firstUnit, std::size_t units) {
     if (c.units != units)
         return "\"units\" is " + std::to_string(c.units) + ", this run has " + std::to_string(units) +
                " work units";
     if (!c.start && c.freshStart != 1) return "\"freshStart\" is 0, but the run has no start values";
     if (c.start && c.unitsDone == 0 && c.freshStart != 0)
         return "\"freshStart\" is 1 before the first unit, which begins at the start values";
-    std::ifstream in(*options.output, std::ios::binary | std::ios::ate);
+    std::ifstream in(output, std::ios::binary | std::ios::ate);
     if (!in) return "the output cannot be read";
     const auto size = static_cast<std::uint64_t>(in.tellg());
     if (size < c.outputBytes)
@@ -278,15 +278,15 @@ std::string RunDifference(const Checkpoint& c, const Options& options, const std
                std::to_string(size) + " bytes";
     // Nothing but solutions is written before the run ends.
     if (c.outputBytes == 0) {
-        if (c.solutions != 0 && !options.quiet)
+        if (c.solutions != 0 && !settings.quiet)
             return "\"solutions\" is " + std::to_string(c.solutions) + ", the output holds none";
         return {};
     }
-    if (options.quiet) return "\"outputBytes\" is not 0, but a quiet run writes only at its end";
+    if (settings.quiet) return "\"outputBytes\" is not 0, but a quiet run writes only at its end";
     // A solution line is some 300 bytes, a solution as text 20 lines.
     std::string tail;
     if (std::string problem = Tail(in, c.outputBytes, 4096, tail); !problem.empty()) return problem;
-    if (!options.json) {
+    if (!settings.json) {
         // A solution as text ends in an empty line; its first line numbers it.
         const auto at = tail.rfind("solution no.: ");
         long long number = 0;

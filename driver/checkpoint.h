@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/census_output.h"
-#include "driver/options.h"
+#include "driver/run_settings.h"
 #include "driver/work_units.h"
 
 namespace zanthe::driver {
@@ -42,8 +42,8 @@ struct Checkpoint {
     friend bool operator==(const Checkpoint&, const Checkpoint&) = default;
 };
 
-// The checkpoint's command part filled in from the options.
-Checkpoint CheckpointOf(const Options& options);
+// The checkpoint's command part filled in from the run's settings.
+Checkpoint CheckpointOf(const RunSettings& settings);
 
 // One line of JSON that ends in its own checksum, "crc32".
 std::string CheckpointText(const Checkpoint& checkpoint);
@@ -60,9 +60,9 @@ struct CheckpointReading {
 };
 CheckpointReading ReadCheckpoint(std::string_view text);
 
-// Empty when the checkpoint belongs to the command of `options`, else what
+// Empty when the checkpoint belongs to the run of `settings`, else what
 // differs.
-std::string CommandDifference(const Checkpoint& checkpoint, const Options& options);
+std::string CommandDifference(const Checkpoint& checkpoint, const RunSettings& settings);
 
 // Empty when the checkpoint fits the run it is to resume, else what does
 // not, naming the field: its units are the run's (`units` of them, the
@@ -70,7 +70,8 @@ std::string CommandDifference(const Checkpoint& checkpoint, const Options& optio
 // "freshStart" fits the start values, and the output `output` holds at
 // least "outputBytes" bytes, ending there in a line break after the
 // checkpoint's last solution (with --json one of the units done).
-std::string RunDifference(const Checkpoint& checkpoint, const Options& options,
-                          const std::vector<WorkUnit>& runUnits, std::size_t firstUnit, std::size_t units);
+std::string RunDifference(const Checkpoint& checkpoint, const RunSettings& settings,
+                          const std::string& output, const std::vector<WorkUnit>& runUnits,
+                          std::size_t firstUnit, std::size_t units);
 
 }  // namespace zanthe::driver

@@ -1,5 +1,6 @@
 #include "driver/commands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/census_output.h"
@@ -16,6 +18,7 @@
 #include "driver/progress_line.h"
 #include "driver/readable_text.h"
 #include "driver/run_output.h"
+#include "driver/run_settings.h"
 #include "driver/show.h"
 #include "driver/solution_output.h"
 #include "driver/solution_printer.h"
@@ -32,13 +35,13 @@ using Clock = std::chrono::steady_clock;
 
 class DriverHooks : public SearchHooks {
 public:
-    DriverHooks(const Options& options, SearchState& state, SolutionPrinter& printer)
-        : options_(options), state_(state), printer_(printer), started_(Clock::now()) {}
+    DriverHooks(const RunSettings& settings, SearchState& state, SolutionPrinter& printer)
+        : settings_(settings), state_(state), printer_(printer), started_(Clock::now()) {}
 
-    bool ReduceUpperBound() override { return options_.reduce; }
+    bool ReduceUpperBound() override { return settings_.reduce; }
 
     void ShowWorkingValues() override {
-        if (options_.progress) ShowProgress(false);
+        if (settings_.progress) ShowProgress(false);
     }
 
     bool PumpEvents() override { return StopSignals::StopSignal() == 0; }
@@ -47,7 +50,7 @@ public:
     bool ReportSolution() override { return printer_.Take(state_.cells, state_.smallestUpperBound); }
 
     void FinishProgress() {
-        if (options_.progress) ShowProgress(true);
+        if (settings_.progress) ShowProgress(true);
     }
 
 private:
@@ -66,7 +69,7 @@ private:
                         t, last);
     }
 
-    const Options& options_;
+    const RunSettings& settings_;
     SearchState& state_;
     SolutionPrinter& printer_;
     Clock::time_point started_;
@@ -81,7 +84,7 @@ struct Resumption {
     std::string error;
 };
 
-Resumption ReadResumption(const Options& options) {
+Resumption ReadResumption(const Options& options, const RunSettings& settings) {
     std::ifstream in(*options.checkpoint, std::ios::binary);
     if (!in) return {};
     std::ostringstream text;
@@ -89,7 +92,7 @@ Resumption ReadResumption(const Options& options) {
     const CheckpointReading reading = ReadCheckpoint(text.str());
     if (!reading.checkpoint)
         return {std::nullopt, Printable(*options.checkpoint) + ": a damaged checkpoint: " + reading.error};
-    if (const std::string difference = CommandDifference(*reading.checkpoint, options); !difference.empty())
+    if (const std::string difference = CommandDifference(*reading.checkpoint, settings); !difference.empty())
         return {std::nullopt, Printable(*options.checkpoint) + ": not this command's checkpoint: " + difference};
     return {reading.checkpoint, {}};
 }
@@ -148,7 +151,39 @@ void RemoveLeftoversOf(const Options& options) {
 
 }  // namespace
 
-int RunCommand(const Options& options) {
+RunSettings SettingsOf(const Options& o) {
+    RunSettings s;
+    s.upperBound = o.upperBound;
+    s.start = o.start;
+    s.reduce = o.reduce;
+    s.maxSolutions = o.maxSolutions;
+    s.json = o.json;
+    s.quiet = o.quiet;
+    s.progress = o.progress;
+    // A run with reduction, or one that stops after a number of solutions,
+    // runs on one thread, since each solution decides how the rest of the
+    // run goes.
+    if (o.reduce || o.maxSolutions)
+        s.threads = 1;
+    else
+        s.threads = o.threads ? static_cast<int>(*o.threads)
+                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    s.shard = o.shard;
+    s.shards = o.shards;
+    s.checkpoint = o.checkpoint.has_value();
+    // A checkpoint records how many units are done.
+    s.split = s.threads > 1 || s.shards > 1 || s.checkpoint;
+    s.census = o.census;
+    s.classes = o.classesFile.has_value();
+    s.lineClasses = o.lineClassesFile.has_value();
+    // With --quiet no solution is written, so a census may skip those that
+    // lead no class.
+    s.leadersOnly = o.census && o.quiet && !o.referenceEngine;
+    s.engine = o.referenceEngine ? RunSearch : s.leadersOnly ? RunLeaderSearch : RunFastSearch;
+    return s;
+}
+
+int RunCommand(const Options& options, const RunSettings& settings) {
     const auto started = Clock::now();
     const RunIdentity runIdentity = NewRunIdentity();
     // One run at a time on a checkpoint, and so on its output: a second one
@@ -160,22 +195,22 @@ int RunCommand(const Options& options) {
             return Fail("--checkpoint: " + problem, lock.HeldElsewhere() ? kExitBadCommandLine : kExitCannotWrite);
     RemoveLeftoversOf(options);
     SearchState state;
-    PrepareSearchState(state, options.upperBound, options.start ? &*options.start : nullptr);
+    PrepareSearchState(state, settings.upperBound, settings.start ? &*settings.start : nullptr);
 
     Resumption resumption;
     if (options.resume) {
-        resumption = ReadResumption(options);
+        resumption = ReadResumption(options, settings);
         if (!resumption.error.empty()) return Fail("--resume: " + resumption.error, kExitBadCommandLine);
     }
     const std::optional<Checkpoint>& resumed = resumption.checkpoint;
     std::optional<SplitPlan> plan;
-    if (RunsSplit(options)) {
-        plan = PlanSplit(state, options);
+    if (settings.split) {
+        plan = PlanSplit(state, settings);
         // Stopped while the units were planned: nothing is written yet.
         if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
         if (resumed)
-            if (const std::string problem =
-                    RunDifference(*resumed, options, plan->units, plan->first, plan->end - plan->first);
+            if (const std::string problem = RunDifference(*resumed, settings, *options.output, plan->units,
+                                                          plan->first, plan->end - plan->first);
                 !problem.empty())
                 return Fail("--resume: " + Printable(*options.checkpoint) + ": does not fit the run or its output: " +
                                 problem,
@@ -185,7 +220,7 @@ int RunCommand(const Options& options) {
     // far; without a checkpoint the classes wait in memory for the end.
     RunOutput classesLog;
     const bool logsClasses = options.checkpoint && options.classesFile;
-    Census census(options.classesFile.has_value(), options.lineClassesFile.has_value());
+    Census census(settings.classes, settings.lineClasses);
     if (resumed) {
         for (const auto& [bound, row] : resumed->censusRows) census.AddRow(bound, row);
         if (logsClasses)
@@ -204,8 +239,8 @@ int RunCommand(const Options& options) {
             return Fail((resumed ? "--resume: " : "--output: ") + problem,
                         resumed ? kExitBadCommandLine : kExitCannotWrite);
     }
-    SolutionPrinter printer(options, output);
-    if (options.census) printer.CountInto(census);
+    SolutionPrinter printer(settings, output);
+    if (settings.census) printer.CountInto(census);
     if (logsClasses) printer.LogClassesTo(classesLog);
     if (resumed) printer.Restore(resumed->solutions, resumed->smallestUpperBound);
     const double secondsBefore = resumed ? resumed->seconds : 0.0;
@@ -230,7 +265,7 @@ int RunCommand(const Options& options) {
             // The checkpoint before stays: it records only what reached the
             // disk, and a resumed run goes on from there.
             if (output.Failed() || classesLog.Failed()) return false;
-            Checkpoint c = CheckpointOf(options);
+            Checkpoint c = CheckpointOf(settings);
             c.unitsDone = position.unitsDone;
             c.units = plan->end - plan->first;
             c.freshStart = position.freshStart;
@@ -240,7 +275,7 @@ int RunCommand(const Options& options) {
             c.marks = position.counters.marks;
             c.workingDisplays = position.counters.workingDisplays;
             c.seconds = secondsSoFar();
-            if (options.census) c.censusRows = census.Rows();
+            if (settings.census) c.censusRows = census.Rows();
             if (logsClasses) c.classesBytes = classesLog.Bytes();
             if (std::string problem = ReplaceFile(*options.checkpoint, CheckpointText(c)); !problem.empty()) {
                 checkpointProblem = "--checkpoint: " + problem;
@@ -255,14 +290,13 @@ int RunCommand(const Options& options) {
             from.freshStart = resumed->freshStart;
             from.counters = {resumed->marks, resumed->workingDisplays};
         }
-        const SplitOutcome outcome =
-            RunSplit(state, options, *plan, ThreadsFor(options), printer, from, save);
+        const SplitOutcome outcome = RunSplit(state, settings, *plan, printer, from, save);
         complete = outcome.complete;
         counters = outcome.counters;
         writeProblem = classesLog.Failed() ? "--classes: " + classesLog.Problem() : checkpointProblem;
     } else {
-        DriverHooks hooks(options, state, printer);
-        complete = ChosenEngine(options)(state, hooks);
+        DriverHooks hooks(settings, state, printer);
+        complete = settings.engine(state, hooks);
         hooks.FinishProgress();
         counters = state.counters;
     }
@@ -271,12 +305,12 @@ int RunCommand(const Options& options) {
     // A run that looks for class leaders only meets part of its solutions;
     // the census counts them all.
     const std::int64_t solutions =
-        options.leadersOnly ? static_cast<std::int64_t>(census.Total().solutions) : printer.Count();
-    RunView run{options.upperBound,       solutions,       printer.Smallest(), counters.marks,
+        settings.leadersOnly ? static_cast<std::int64_t>(census.Total().solutions) : printer.Count();
+    RunView run{settings.upperBound,      solutions,      printer.Smallest(), counters.marks,
                 counters.workingDisplays, secondsSoFar(), complete};
-    if (options.shards > 1) {
-        run.shard = ShardText(options.shard, options.shards);
-        if (options.start) run.start = StartText(*options.start);
+    if (settings.shards > 1) {
+        run.shard = ShardText(settings.shard, settings.shards);
+        if (settings.start) run.start = StartText(*settings.start);
         run.slice = {plan->first, plan->end, plan->units.size()};
     }
     // A resumable run's classes file stays the log of its classes until the
@@ -291,22 +325,22 @@ int RunCommand(const Options& options) {
             !problem.empty() && writeProblem.empty())
             writeProblem = "--line-classes: " + problem;
     }
-    if (options.census && options.quiet && options.shards > 1) {
+    if (settings.census && settings.quiet && settings.shards > 1) {
         CensusShard identity;
         identity.version = kVersion;
         identity.run = runIdentity;
-        identity.upperBound = options.upperBound;
-        identity.shard = options.shard;
-        identity.shards = options.shards;
+        identity.upperBound = settings.upperBound;
+        identity.shard = settings.shard;
+        identity.shards = settings.shards;
         identity.unitsFirst = plan->first;
         identity.unitsEnd = plan->end;
         identity.units = plan->units.size();
-        output.Write(CensusShardHeader(identity) + CensusJson(census, options.upperBound) + SummaryJson(run));
+        output.Write(CensusShardHeader(identity) + CensusJson(census, settings.upperBound) + SummaryJson(run));
     } else {
-        if (options.census)
-            output.Write(options.json ? CensusJson(census, options.upperBound)
-                                      : CensusText(census, options.upperBound));
-        output.Write(options.json ? SummaryJson(run) : SummaryText(run));
+        if (settings.census)
+            output.Write(settings.json ? CensusJson(census, settings.upperBound)
+                                       : CensusText(census, settings.upperBound));
+        output.Write(settings.json ? SummaryJson(run) : SummaryText(run));
     }
     output.Sync();
     if (output.Failed()) return Fail(output.Problem(), kExitCannotWrite);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/options.h"
+#include "driver/run_settings.h"
 
 namespace zanthe::driver {
 
@@ -13,8 +14,12 @@ inline constexpr int kExitFailedCheck = 3;
 inline constexpr int kExitCannotWrite = 4;
 inline constexpr int kExitAfterSignal = 128;  // plus the signal's number
 
-// A search run, with its checkpoint, outputs and census.
-int RunCommand(const Options& options);
+// The search run's own settings, made once from its command line.
+RunSettings SettingsOf(const Options& options);
+
+// A search run, with its checkpoint, outputs and census: `settings` say what
+// the search does, `options` name the files it reads and writes.
+int RunCommand(const Options& options, const RunSettings& settings);
 
 // --merge, with a census of the merged run when --census or --classes is
 // given; census shards merge into their census. The merged run goes to

@@ -28,5 +28,5 @@ int main(int argc, char** argv) {
         case ParsedCommandLine::Action::run:
             break;
     }
-    return RunCommand(parsed.options);
+    return RunCommand(parsed.options, SettingsOf(parsed.options));
 }

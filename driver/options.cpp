@@ -6,12 +6,10 @@
 #include <charconv>
 #include <limits>
 #include <string_view>
-#include <thread>
 
 #include "driver/option_table.h"
 #include "driver/work_units.h"
 #include "driver/written_files.h"
-#include "engine/fast_search.h"
 #include "engine/number_text.h"
 #include "engine/version.h"
 
@@ -222,8 +220,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (state.verifying && verifyOperands.empty())
             return fail(Complaint("--verify-with", "no input: second runs of census shards are needed"));
         operands.insert(operands.end(), verifyOperands.begin(), verifyOperands.end());
-        if (std::string problem = WrittenFilesProblem(o, operands); !problem.empty())
-            return fail(problem);
+        if (std::string problem = WrittenFilesProblem(o, operands); !problem.empty()) return fail(problem);
         operands.resize(operands.size() - verifyOperands.size());
         parsed.mergeFiles = std::move(operands);
         parsed.verifyFiles = std::move(verifyOperands);
@@ -265,25 +262,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (o.checkpoint && o.lineClassesFile)
         return fail(Complaint("--line-classes", "cannot be resumed yet; run it without --checkpoint"));
     if (std::string problem = WrittenFilesProblem(o, {}); !problem.empty()) return fail(problem);
-    // With --quiet no solution is written, so a census may skip those that
-    // lead no class.
-    o.leadersOnly = o.census && o.quiet && !o.referenceEngine;
     return parsed;
-}
-
-SearchRun ChosenEngine(const Options& options) {
-    if (options.referenceEngine) return RunSearch;
-    return options.leadersOnly ? RunLeaderSearch : RunFastSearch;
-}
-
-int ThreadsFor(const Options& options) {
-    if (options.reduce || options.maxSolutions) return 1;
-    if (options.threads) return static_cast<int>(*options.threads);
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-bool RunsSplit(const Options& options) {
-    return ThreadsFor(options) > 1 || options.shards > 1 || options.checkpoint.has_value();
 }
 
 std::string VersionText() {

@@ -1,4 +1,5 @@
-// The command line of the headless driver.
+// The command line of the headless driver: what it asks for, as given
+// (SettingsOf, commands.h, makes a search's own settings from it).
 #pragma once
 
 #include <cstdint>
@@ -30,21 +31,7 @@ struct Options {
     bool census = false;                         // count all cubes and classes by needed bound
     std::optional<std::string> classesFile;      // --classes: where the classes go, one JSON line each
     std::optional<std::string> lineClassesFile;  // --line-classes: the same for the line classes
-    bool leadersOnly = false;                    // --census --quiet: meet only what can hold a class leader
 };
-
-// The search the options ask for: the fast engine, or the reference.
-using SearchRun = bool (*)(SearchState&, SearchHooks&);
-SearchRun ChosenEngine(const Options& options);
-
-// How many threads a run uses: a run with reduction, or one that stops after
-// a number of solutions, runs on one, since each solution decides how the
-// rest of the run goes.
-int ThreadsFor(const Options& options);
-
-// Whether the run is cut into work units: on more than one thread, as a
-// shard, or with a checkpoint (which records how many units are done).
-bool RunsSplit(const Options& options);
 
 // What the command line asks for: a run, the help or version text, or an
 // error with its message.

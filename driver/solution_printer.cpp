@@ -112,8 +112,8 @@ bool SolutionPrinter::Take(const CubeCells& cells, std::int32_t reportedBound) {
 bool SolutionPrinter::Print(const CubeCells& cells, std::int32_t reportedBound) {
     ++count_;
     const std::int32_t needed = UpperBoundOf(cells);
-    std::string fault = FindCubeFault(cells, 64 - options_.upperBound, options_.upperBound + 1);
-    if (fault.empty() && options_.reduce && needed != reportedBound)
+    std::string fault = FindCubeFault(cells, 64 - settings_.upperBound, settings_.upperBound + 1);
+    if (fault.empty() && settings_.reduce && needed != reportedBound)
         fault = "its upper bound " + std::to_string(needed) + " differs from the smallest upper bound " +
                 std::to_string(reportedBound);
     if (!fault.empty()) {
@@ -121,10 +121,10 @@ bool SolutionPrinter::Print(const CubeCells& cells, std::int32_t reportedBound) 
         return false;
     }
     if (!smallest_ || needed < *smallest_) smallest_ = needed;
-    if (!options_.quiet) {
-        if (options_.progress) ClearProgressLine();
+    if (!settings_.quiet) {
+        if (settings_.progress) ClearProgressLine();
         const SolutionView view{count_, *smallest_, cells};
-        output_.Write(options_.json ? SolutionJson(view) : SolutionText(view, options_.reduce));
+        output_.Write(settings_.json ? SolutionJson(view) : SolutionText(view, settings_.reduce));
     }
     // An output that cannot be written ends the run: what follows could
     // not be shown nor resumed from.
@@ -132,7 +132,7 @@ bool SolutionPrinter::Print(const CubeCells& cells, std::int32_t reportedBound) 
 }
 
 std::unique_ptr<UnitSink> SolutionPrinter::NewSink() {
-    if (options_.quiet) return std::make_unique<CountingSink>(options_.upperBound, census_);
+    if (settings_.quiet) return std::make_unique<CountingSink>(settings_.upperBound, census_);
     return std::make_unique<HoldingSink>(census_);
 }
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "driver/options.h"
 #include "driver/run_output.h"
+#include "driver/run_settings.h"
 #include "driver/unit_consumer.h"
 #include "engine/census.h"
 #include "engine/cube_model.h"
@@ -18,7 +18,7 @@ namespace zanthe::driver {
 
 class SolutionPrinter : public UnitConsumer {
 public:
-    SolutionPrinter(const Options& options, RunOutput& output) : options_(options), output_(output) {}
+    SolutionPrinter(const RunSettings& settings, RunOutput& output) : settings_(settings), output_(output) {}
 
     // Counts every solution into `census` too: a split run's in the worker
     // threads, unit by unit.
@@ -49,7 +49,7 @@ public:
     std::int64_t Count() const { return count_; }
     std::optional<std::int32_t> Smallest() const { return smallest_; }
     const std::string& FailedCheck() const { return failedCheck_; }
-    bool ReachedMaximum() const { return options_.maxSolutions && count_ >= *options_.maxSolutions; }
+    bool ReachedMaximum() const { return settings_.maxSolutions && count_ >= *settings_.maxSolutions; }
 
 private:
     // Take without the census: checks, numbers and prints.
@@ -58,7 +58,7 @@ private:
         failedCheck_ = "solution " + std::to_string(number) + " fails its check: " + fault;
     }
 
-    const Options& options_;
+    const RunSettings& settings_;
     Census* census_ = nullptr;
     RunOutput* classesLog_ = nullptr;
     RunOutput& output_;

@@ -81,25 +81,26 @@ void Add(SearchCounters& to, const SearchCounters& from) {
 
 }  // namespace
 
-SplitPlan PlanSplit(const SearchState& state, const Options& options) {
+SplitPlan PlanSplit(const SearchState& state, const RunSettings& settings) {
     SplitPlan plan;
     plan.units = WorkUnitsOf(state);
     plan.end = plan.units.size();
-    if (options.shards > 1 || options.progress) plan.work = ExpectedWork(state, plan.units);
-    if (options.shards > 1)
-        std::tie(plan.first, plan.end) = ShardUnits(plan.work, options.shard, options.shards);
+    if (settings.shards > 1 || settings.progress) plan.work = ExpectedWork(state, plan.units);
+    if (settings.shards > 1)
+        std::tie(plan.first, plan.end) = ShardUnits(plan.work, settings.shard, settings.shards);
     return plan;
 }
 
-SplitOutcome RunSplit(const SearchState& state, const Options& options, const SplitPlan& plan, int threads,
+SplitOutcome RunSplit(const SearchState& state, const RunSettings& settings, const SplitPlan& plan,
                       UnitConsumer& consumer, const SplitPosition& from, const SaveProgress& save) {
+    const int threads = settings.threads;
     SplitOutcome outcome;
     SplitPosition& position = outcome.position;
     position = from;
     std::atomic<bool> cancelled{false};
     bool refused = false;
     std::optional<Progress> progress;
-    if (options.progress) {
+    if (settings.progress) {
         progress.emplace(plan, position.unitsDone);
         progress->StartMarks(position.counters.marks);
     }
@@ -133,7 +134,8 @@ SplitOutcome RunSplit(const SearchState& state, const Options& options, const Sp
                 break;
             }
             std::unique_ptr<UnitSink> sink = consumer.NewSink();
-            const UnitOutcome unit = RunUnit(state, options, plan.units[next], freshStart, *sink, cancelled);
+            const UnitOutcome unit =
+                RunUnit(state, settings.engine, plan.units[next], freshStart, *sink, cancelled);
             freshStart = unit.freshStartAfter;
             if (next < plan.first) continue;
             if (!unit.complete) {
@@ -170,7 +172,8 @@ SplitOutcome RunSplit(const SearchState& state, const Options& options, const Sp
                         i = claim++;
                     }
                     std::unique_ptr<UnitSink> sink = consumer.NewSink();
-                    const UnitOutcome unit = RunUnit(state, options, plan.units[i], 1, *sink, cancelled);
+                    const UnitOutcome unit =
+                        RunUnit(state, settings.engine, plan.units[i], 1, *sink, cancelled);
                     const std::lock_guard lock(mutex);
                     slots[i] = {std::move(sink), unit, true};
                     changed.notify_all();

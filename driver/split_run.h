@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "driver/options.h"
+#include "driver/run_settings.h"
 #include "driver/unit_consumer.h"
 #include "driver/work_units.h"
 #include "engine/search_state.h"
@@ -25,7 +25,7 @@ struct SplitPlan {
     std::size_t end = 0;
 };
 
-SplitPlan PlanSplit(const SearchState& state, const Options& options);
+SplitPlan PlanSplit(const SearchState& state, const RunSettings& settings);
 
 // How far a split run (or one shard of it) has come: the units combined in
 // order, and what they counted.
@@ -50,9 +50,9 @@ struct SplitOutcome {
 using SaveProgress = std::function<bool(const SplitPosition& position, bool now)>;
 
 // Runs the plan's units of the search that `state` is prepared for from
-// `from` (a checkpoint's position, or the start) on `threads` threads; ends
-// early when a stop signal arrives or the consumer refuses a unit.
-SplitOutcome RunSplit(const SearchState& state, const Options& options, const SplitPlan& plan, int threads,
+// `from` (a checkpoint's position, or the start) on the settings' threads;
+// ends early when a stop signal arrives or the consumer refuses a unit.
+SplitOutcome RunSplit(const SearchState& state, const RunSettings& settings, const SplitPlan& plan,
                       UnitConsumer& consumer, const SplitPosition& from, const SaveProgress& save);
 
 }  // namespace zanthe::driver

@@ -241,7 +241,7 @@ std::pair<std::size_t, std::size_t> ShardUnits(const std::vector<double>& work, 
     return {firstOf(k), k == n ? work.size() : firstOf(k + 1)};
 }
 
-UnitOutcome RunUnit(const SearchState& prepared, const Options& options, const WorkUnit& unit,
+UnitOutcome RunUnit(const SearchState& prepared, SearchRun engine, const WorkUnit& unit,
                     std::int32_t freshStart, UnitSink& sink, const std::atomic<bool>& cancelled) {
     auto slice = [&](C04Slice::C11Loop loop) {
         SearchState state = prepared;
@@ -256,14 +256,14 @@ UnitOutcome RunUnit(const SearchState& prepared, const Options& options, const W
     SearchState state = slice(unit.c11 ? C04Slice::C11Loop::one : C04Slice::C11Loop::all);
     SinkHooks hooks(state, sink, cancelled);
     UnitOutcome outcome;
-    outcome.complete = ChosenEngine(options)(state, hooks);
+    outcome.complete = engine(state, hooks);
     outcome.counters = state.counters;
     outcome.freshStartAfter = state.freshStart;
     if (unit.c11 && *unit.c11 != FirstC11(prepared)) {
         SearchState outer = slice(C04Slice::C11Loop::none);
         NoSink none;
         SinkHooks outerHooks(outer, none, cancelled);
-        ChosenEngine(options)(outer, outerHooks);
+        engine(outer, outerHooks);
         outcome.counters.marks -= outer.counters.marks;
     }
     return outcome;

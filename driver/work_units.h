@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/options.h"
+#include "driver/run_settings.h"
 #include "driver/unit_consumer.h"
 #include "engine/search_state.h"
 
@@ -44,12 +44,12 @@ struct UnitOutcome {
     bool complete = false;             // false when `cancelled` ended it
 };
 
-// Runs one unit from a copy of the prepared state, with freshStart as the
-// units before it left it, handing its solutions to `sink`; the unit ends
-// early when `cancelled` is set. The counters are the unit's own share of
-// the single run's: the marks of c04 and its dependents count only in the
-// unit of the first value of c11.
-UnitOutcome RunUnit(const SearchState& prepared, const Options& options, const WorkUnit& unit,
+// Runs one unit with `engine` from a copy of the prepared state, with
+// freshStart as the units before it left it, handing its solutions to
+// `sink`; the unit ends early when `cancelled` is set. The counters are the
+// unit's own share of the single run's: the marks of c04 and its dependents
+// count only in the unit of the first value of c11.
+UnitOutcome RunUnit(const SearchState& prepared, SearchRun engine, const WorkUnit& unit,
                     std::int32_t freshStart, UnitSink& sink, const std::atomic<bool>& cancelled);
 
 }  // namespace zanthe::driver

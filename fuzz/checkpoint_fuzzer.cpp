@@ -64,7 +64,7 @@ void Resume(std::string_view text) {
     Write(Folder() + "/checkpoint", text);
     Write(Folder() + "/out", "");
     Write(Folder() + "/classes", "");
-    const int status = RunCommand(parsed.options);
+    const int status = RunCommand(parsed.options, SettingsOf(parsed.options));
     if (status != 0 && status != kExitBadCommandLine && status != kExitCannotWrite) std::abort();
 }
 

@@ -87,7 +87,8 @@ TEST(Checkpoint, ReadsBackACensus) {
                      "the census row of bound 58 lacks a \"leaderDigest\" of 16 hexadecimal digits"},
           {"\"classes\":49", "\"classes\":50",
            "the census row of bound 58 does not count the cubes its line classes hold"},
-          {"\"cubes\":18288", "\"cubes\":18292", "the census row of bound 58 does not count 4 cubes for each solution"},
+          {"\"cubes\":18288", "\"cubes\":18292",
+           "the census row of bound 58 does not count 4 cubes for each solution"},
           {"\"symmetricClasses\":2", "\"symmetricClasses\":3",
            "the census row of bound 58 counts other symmetric classes than its stabilisers"},
           {"\"transformations\":{\"all\":3072,\"lines\":384}",
@@ -188,28 +189,31 @@ TEST(Checkpoint, RefusesWhatIsNoObject) {
 // The command a checkpoint belongs to: bound, start values, shard and the
 // output's form; the number of threads and the engine are free.
 TEST(Checkpoint, BelongsToOneCommand) {
-    Options options;
-    options.upperBound = 60;
-    options.start = Sample().start;
-    options.shard = 3;
-    options.shards = 64;
-    options.json = true;
-    options.threads = 7;
-    options.referenceEngine = true;
+    RunSettings settings;
+    settings.upperBound = 60;
+    settings.start = Sample().start;
+    settings.shard = 3;
+    settings.shards = 64;
+    settings.json = true;
+    settings.threads = 7;
+    settings.engine = RunSearch;
     const Checkpoint c = Sample();
-    EXPECT_EQ(CommandDifference(c, options), "");
+    EXPECT_EQ(CommandDifference(c, settings), "");
     auto differs = [&](auto change) {
-        Options o = options;
-        change(o);
-        return CommandDifference(c, o);
+        RunSettings s = settings;
+        change(s);
+        return CommandDifference(c, s);
     };
-    EXPECT_EQ(differs([](Options& o) { o.upperBound = 61; }), "it belongs to a run with another upper bound");
-    EXPECT_EQ(differs([](Options& o) { o.start->c09 = 24; }), "it belongs to a run with another start");
-    EXPECT_EQ(differs([](Options& o) { o.start.reset(); }), "it belongs to a run with another start");
-    EXPECT_EQ(differs([](Options& o) { o.shard = 4; }), "it belongs to a run with another shard");
-    EXPECT_EQ(differs([](Options& o) { o.shards = 32; }), "it belongs to a run with another shard");
-    EXPECT_EQ(differs([](Options& o) { o.json = false; }), "it belongs to a run with another output format");
-    EXPECT_EQ(differs([](Options& o) { o.quiet = true; }), "it belongs to a run with another output format");
+    EXPECT_EQ(differs([](RunSettings& o) { o.upperBound = 61; }),
+              "it belongs to a run with another upper bound");
+    EXPECT_EQ(differs([](RunSettings& o) { o.start->c09 = 24; }), "it belongs to a run with another start");
+    EXPECT_EQ(differs([](RunSettings& o) { o.start.reset(); }), "it belongs to a run with another start");
+    EXPECT_EQ(differs([](RunSettings& o) { o.shard = 4; }), "it belongs to a run with another shard");
+    EXPECT_EQ(differs([](RunSettings& o) { o.shards = 32; }), "it belongs to a run with another shard");
+    EXPECT_EQ(differs([](RunSettings& o) { o.json = false; }),
+              "it belongs to a run with another output format");
+    EXPECT_EQ(differs([](RunSettings& o) { o.quiet = true; }),
+              "it belongs to a run with another output format");
 }
 
 }  // namespace

@@ -29,13 +29,6 @@ private:
     bool keep_;
 };
 
-Options NoReduce(std::int32_t upperBound) {
-    Options o;
-    o.upperBound = upperBound;
-    o.reduce = false;
-    return o;
-}
-
 // Every unit of the full count at bound U on two threads: its solutions
 // (when kept) and counters.
 struct UnitRuns {
@@ -45,7 +38,6 @@ struct UnitRuns {
 };
 
 UnitRuns RunEveryUnit(std::int32_t upperBound, bool keepCubes) {
-    const Options options = NoReduce(upperBound);
     SearchState state;
     PrepareSearchState(state, upperBound, nullptr);
     UnitRuns runs;
@@ -59,7 +51,7 @@ UnitRuns RunEveryUnit(std::int32_t upperBound, bool keepCubes) {
         workers.emplace_back([&] {
             for (std::size_t i; (i = next++) < runs.units.size();) {
                 HoldingSink sink(keepCubes);
-                const UnitOutcome outcome = RunUnit(state, options, runs.units[i], 1, sink, cancelled);
+                const UnitOutcome outcome = RunUnit(state, RunFastSearch, runs.units[i], 1, sink, cancelled);
                 EXPECT_TRUE(outcome.complete);
                 runs.cubes[i] = std::move(sink.cubes);
                 runs.counters[i] = outcome.counters;
