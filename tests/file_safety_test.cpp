@@ -403,7 +403,11 @@ TEST_P(MergeEndedEarly, LeavesTheEarlierOutput) {
         EXPECT_TRUE(after == merged) << "a merge that ended well, but not whole";
     } else {
         EXPECT_EQ(status, 128 + signal) << ReadFile(d + "err.txt");
-        EXPECT_EQ(after, "an earlier file\n");
+        // SIGKILL may land between the rename and the exit: the new file
+        // is then in place, whole.
+        if (signal != SIGKILL || after != merged) {
+            EXPECT_EQ(after, "an earlier file\n");
+        }
     }
     if (signal == SIGKILL) {
         ASSERT_EQ(RunDriver("--merge " + Made("s1.json") + " -o " + d + "good.json").status, 2);
