@@ -25,89 +25,89 @@ constexpr std::int64_t kMostThreads = 256;
 // The readers of the table's options.
 
 template <bool Options::*field, bool to>
-std::string Set(ParseState& s, const OptionSpec&, std::string_view) {
+std::string Set(ParseState& s, const OptionRow&, std::string_view) {
     s.parsed.options.*field = to;
     return {};
 }
 
 template <std::optional<std::int64_t> Options::*field>
-std::string SetCount(ParseState& s, const OptionSpec& spec, std::string_view value) {
+std::string SetCount(ParseState& s, const OptionRow& row, std::string_view value) {
     std::int64_t n = 0;
     TextVerdict verdict = ReadCount(value, n);
-    if (verdict == TextVerdict::accepted && spec.value == Value::threads && n > kMostThreads)
+    if (verdict == TextVerdict::accepted && row.value == Value::threads && n > kMostThreads)
         verdict = TextVerdict::erroneousNumber;
-    if (verdict != TextVerdict::accepted) return Refusal(NameOf(spec), verdict, value, Accepted(spec.value));
+    if (verdict != TextVerdict::accepted) return Refusal(NameOf(row), verdict, value, Accepted(row.value));
     s.parsed.options.*field = n;
     return {};
 }
 
 // A classes file, which makes the run a census.
 template <std::optional<std::string> Options::*field>
-std::string SetClassesFile(ParseState& s, const OptionSpec&, std::string_view value) {
+std::string SetClassesFile(ParseState& s, const OptionRow&, std::string_view value) {
     s.parsed.options.*field = std::string(value);
     s.parsed.options.census = true;
     return {};
 }
 
 template <ParsedCommandLine::Action action>
-std::string SetAction(ParseState& s, const OptionSpec&, std::string_view) {
+std::string SetAction(ParseState& s, const OptionRow&, std::string_view) {
     s.parsed.action = action;
     return {};
 }
 
-std::string SetUpperBound(ParseState& s, const OptionSpec& spec, std::string_view value) {
+std::string SetUpperBound(ParseState& s, const OptionRow& row, std::string_view value) {
     if (const TextVerdict verdict = ReadUpperBound(value, s.parsed.options.upperBound);
         verdict != TextVerdict::accepted)
-        return Refusal(NameOf(spec), verdict, value, Accepted(spec.value));
+        return Refusal(NameOf(row), verdict, value, Accepted(row.value));
     return {};
 }
 
 // The start values are read once the upper bound is known, which may come
 // after them.
-std::string SetStart(ParseState& s, const OptionSpec&, std::string_view value) {
+std::string SetStart(ParseState& s, const OptionRow&, std::string_view value) {
     s.startText = std::string(value);
     return {};
 }
 
 // "--shard K/N" with 1 <= K <= N; a missing slash or number is a
 // character that is not allowed.
-std::string SetShard(ParseState& s, const OptionSpec& spec, std::string_view text) {
-    const std::string accepted = Accepted(spec.value);
+std::string SetShard(ParseState& s, const OptionRow& row, std::string_view text) {
+    const std::string accepted = Accepted(row.value);
     const auto slash = text.find('/');
-    if (slash == std::string_view::npos) return Refusal(NameOf(spec), TextVerdict::noCipher, text, accepted);
+    if (slash == std::string_view::npos) return Refusal(NameOf(row), TextVerdict::noCipher, text, accepted);
     std::int64_t k = 0, n = 0;
     for (const auto& [part, target] : {std::pair{text.substr(0, slash), &k}, {text.substr(slash + 1), &n}}) {
         const TextVerdict verdict = ReadCount(part, *target);
         if (verdict != TextVerdict::accepted)
-            return Refusal(NameOf(spec), verdict == TextVerdict::noInput ? TextVerdict::noCipher : verdict,
+            return Refusal(NameOf(row), verdict == TextVerdict::noInput ? TextVerdict::noCipher : verdict,
                            text, accepted);
     }
-    if (k > n) return Refusal(NameOf(spec), TextVerdict::erroneousNumber, text, accepted);
+    if (k > n) return Refusal(NameOf(row), TextVerdict::erroneousNumber, text, accepted);
     s.parsed.options.shard = k;
     s.parsed.options.shards = n;
     return {};
 }
 
 // "-o -": standard output, as without -o.
-std::string SetOutput(ParseState& s, const OptionSpec&, std::string_view value) {
+std::string SetOutput(ParseState& s, const OptionRow&, std::string_view value) {
     s.outputIsStandardOutput = value == "-";
     s.parsed.options.output = s.outputIsStandardOutput ? std::nullopt : std::optional<std::string>(value);
     return {};
 }
 
-std::string SetCheckpoint(ParseState& s, const OptionSpec&, std::string_view value) {
+std::string SetCheckpoint(ParseState& s, const OptionRow&, std::string_view value) {
     s.parsed.options.checkpoint = std::string(value);
     return {};
 }
 
-std::string SetEngine(ParseState& s, const OptionSpec& spec, std::string_view value) {
+std::string SetEngine(ParseState& s, const OptionRow& row, std::string_view value) {
     if (value != "fast" && value != "reference")
-        return Complaint(NameOf(spec), "is 'fast' or 'reference', not " + Quoted(value));
+        return Complaint(NameOf(row), "is 'fast' or 'reference', not " + Quoted(value));
     s.parsed.options.referenceEngine = value == "reference";
     return {};
 }
 
-std::string SetVerifying(ParseState& s, const OptionSpec&, std::string_view) {
+std::string SetVerifying(ParseState& s, const OptionRow&, std::string_view) {
     s.verifying = true;
     return {};
 }
@@ -116,7 +116,7 @@ using Action = ParsedCommandLine::Action;
 
 // In the order of the help. The options that apply to --merge follow it in
 // the order its refusal names them.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"upper-bound", 'u', Value::upperBound, "U", kSearch,
      "The search:", "largest entry allowed, 1 to {max} (default 64); below 58 no cube exists", SetUpperBound},
     {"start", 's', Value::start, "C04,C11,C10,C14,C09", kSearch, nullptr,
@@ -217,11 +217,11 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() { return kOptions; }
+std::span<const OptionRow> OptionTable() { return kOptions; }
 
 std::span<const Command> Commands() { return kCommands; }
 
-std::string NameOf(const OptionSpec& option) { return std::string("--") + option.name; }
+std::string NameOf(const OptionRow& option) { return std::string("--") + option.name; }
 
 std::string Complaint(std::string_view option, std::string_view what) {
     return std::string(option) + ": " + std::string(what);
@@ -259,7 +259,7 @@ std::string Accepted(Value value) {
 
 std::string OptionsOf(Applies action, std::string_view own) {
     std::vector<std::string> names;
-    for (const OptionSpec& o : kOptions)
+    for (const OptionRow& o : kOptions)
         if ((o.applies & action) != 0 && o.name != own) names.push_back(NameOf(o));
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i)

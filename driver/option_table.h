@@ -30,7 +30,7 @@ struct ParseState {
     bool verifying = false;                // the files from here on follow --verify-with
 };
 
-struct OptionSpec {
+struct OptionRow {
     const char* name;       // --name
     char shortName;         // -c, or 0 for none
     Value value;            // none: a switch, or an action whose files follow
@@ -41,10 +41,10 @@ struct OptionSpec {
     // bound.
     const char* help;
     // Takes the value (empty for none); empty, or the refusal.
-    std::string (*read)(ParseState&, const OptionSpec&, std::string_view value);
+    std::string (*read)(ParseState&, const OptionRow&, std::string_view value);
 };
 
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionRow> OptionTable();
 
 // The commands a command line can give, and the option that gives each:
 // a search, --merge and --show, in this order.
@@ -56,7 +56,7 @@ struct Command {
 std::span<const Command> Commands();
 
 // "--name".
-std::string NameOf(const OptionSpec& option);
+std::string NameOf(const OptionRow& option);
 
 // The words of a refusal: "OPTION: WHAT", a text in single quotes, and a
 // refused value in the window's words with the value and what is accepted:

@@ -14,7 +14,7 @@ constexpr std::size_t kHelpColumn = 27;  // where the help of each option begins
 
 // The option's help text with the largest upper bound written in, and for
 // a command, the options it takes.
-std::string HelpOf(const OptionSpec& o) {
+std::string HelpOf(const OptionRow& o) {
     std::string text = o.help;
     if (const auto at = text.find("{max}"); at != std::string::npos)
         text.replace(at, 5, std::to_string(kMaxUpperBound));
@@ -25,7 +25,7 @@ std::string HelpOf(const OptionSpec& o) {
 }
 
 // "-u, --upper-bound=U", "--merge FILE...".
-std::string LabelOf(const OptionSpec& o) {
+std::string LabelOf(const OptionRow& o) {
     std::string label = o.shortName != 0 ? std::string{'-', o.shortName, ',', ' '} : std::string(4, ' ');
     label += NameOf(o);
     if (o.valueName != nullptr) label.append(o.value == Value::none ? " " : "=").append(o.valueName);
@@ -60,7 +60,7 @@ std::size_t OptionNameAt(std::string_view text, std::size_t at) {
     std::size_t end = at + 2;
     while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '-')) ++end;
     const std::string_view name = text.substr(at + 2, end - at - 2);
-    for (const OptionSpec& o : OptionTable())
+    for (const OptionRow& o : OptionTable())
         if (name == o.name) return end - at;
     return 0;
 }
@@ -96,7 +96,7 @@ Search perfect magic 4x4x4 cubes whose entries come from 65-U ... U, so that
 some entries must repeat, and find the smallest upper bound U for which such a
 cube exists. Every line of the cube sums to 130.
 )";
-    for (const OptionSpec& o : OptionTable()) {
+    for (const OptionRow& o : OptionTable()) {
         if (o.section != nullptr) text += std::string("\n") + o.section + "\n";
         std::string line = "  " + LabelOf(o);
         if (line.size() + 2 > kHelpColumn) {
@@ -128,7 +128,7 @@ this program: man zanthe-search.
 
 std::string ManPageOptions() {
     std::string text;
-    for (const OptionSpec& o : OptionTable()) {
+    for (const OptionRow& o : OptionTable()) {
         if (o.section != nullptr) {
             std::string heading = o.section;
             if (heading.ends_with(':')) heading.pop_back();

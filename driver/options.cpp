@@ -23,11 +23,11 @@ namespace {
 constexpr int kLongOnly = 256;
 
 int CodeOf(std::size_t place) {
-    const OptionSpec& o = OptionTable()[place];
+    const OptionRow& o = OptionTable()[place];
     return o.shortName != 0 ? o.shortName : kLongOnly + static_cast<int>(place);
 }
 
-const OptionSpec* SpecOf(int code) {
+const OptionRow* RowOf(int code) {
     for (std::size_t i = 0; i < OptionTable().size(); ++i)
         if (CodeOf(i) == code) return &OptionTable()[i];
     return nullptr;
@@ -36,7 +36,7 @@ const OptionSpec* SpecOf(int code) {
 struct GetoptTables {
     GetoptTables() {
         for (std::size_t i = 0; i < OptionTable().size(); ++i) {
-            const OptionSpec& o = OptionTable()[i];
+            const OptionRow& o = OptionTable()[i];
             const int hasValue = o.value == Value::none ? no_argument : required_argument;
             if (o.shortName != 0) (shortOptions += o.shortName) += hasValue == required_argument ? ":" : "";
             longOptions.push_back({o.name, hasValue, nullptr, CodeOf(i)});
@@ -56,12 +56,12 @@ const GetoptTables& Getopt() {
     return tables;
 }
 
-std::string NoInput(const OptionSpec& o) {
+std::string NoInput(const OptionRow& o) {
     return Refusal(NameOf(o), TextVerdict::noInput, {}, Accepted(o.value));
 }
 
 // The refusal of an option that does not apply to `command`.
-std::string NotApplying(const OptionSpec& o, const Command& command) {
+std::string NotApplying(const OptionRow& o, const Command& command) {
     if (command.option != nullptr)
         return Complaint(NameOf(o), std::string("does not apply to --") + command.option +
                                         ", which takes only " + OptionsOf(command.applies, command.option) +
@@ -138,7 +138,7 @@ std::string UnknownLongOption(std::string_view argument) {
     if (!argument.starts_with("--")) return "unrecognized argument " + Quoted(argument);
     const std::string_view name = argument.substr(2, argument.find('=') - 2);
     std::string candidates;
-    for (const OptionSpec& o : OptionTable())
+    for (const OptionRow& o : OptionTable())
         if (std::string_view(o.name).starts_with(name))
             candidates += (candidates.empty() ? "" : ", ") + NameOf(o);
     if (candidates.find(',') != std::string::npos)
@@ -169,7 +169,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     optind = 0;
     opterr = 0;
 
-    std::vector<const OptionSpec*> given;
+    std::vector<const OptionRow*> given;
     std::vector<std::string> operands, verifyOperands;
     const GetoptTables& tables = Getopt();
     for (int code; (code = getopt_long(argc, argv.data(), tables.shortOptions.c_str(),
@@ -179,21 +179,21 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             (state.verifying ? verifyOperands : operands).emplace_back(optarg);
             continue;
         }
-        if (code == ':') return fail(NoInput(*SpecOf(optopt)));
+        if (code == ':') return fail(NoInput(*RowOf(optopt)));
         if (code == '?') {
             if (optopt == 0) return fail(UnknownLongOption(argv[optind - 1]));
-            const OptionSpec* spec = SpecOf(optopt);
-            if (spec == nullptr)
+            const OptionRow* row = RowOf(optopt);
+            if (row == nullptr)
                 return fail("unrecognized option " + Quoted(std::string("-") + static_cast<char>(optopt)));
             const std::string_view argument = argv[optind - 1];
-            return fail(Complaint(NameOf(*spec),
+            return fail(Complaint(NameOf(*row),
                                   "takes no value, not " + Quoted(argument.substr(argument.find('=') + 1))));
         }
-        const OptionSpec& spec = *SpecOf(code);
-        given.push_back(&spec);
+        const OptionRow& row = *RowOf(code);
+        given.push_back(&row);
         const std::string_view value = optarg != nullptr ? optarg : "";
-        if (spec.value != Value::none && value.empty()) return fail(NoInput(spec));
-        if (std::string problem = spec.read(state, spec, value); !problem.empty()) return fail(problem);
+        if (row.value != Value::none && value.empty()) return fail(NoInput(row));
+        if (std::string problem = row.read(state, row, value); !problem.empty()) return fail(problem);
         if (parsed.action == ParsedCommandLine::Action::help ||
             parsed.action == ParsedCommandLine::Action::version)
             return parsed;
@@ -204,8 +204,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const Command& command = Commands()[parsed.action == ParsedCommandLine::Action::merge  ? 1
                                         : parsed.action == ParsedCommandLine::Action::show ? 2
                                                                                            : 0];
-    for (const OptionSpec* spec : given)
-        if ((spec->applies & command.applies) == 0) return fail(NotApplying(*spec, command));
+    for (const OptionRow* row : given)
+        if ((row->applies & command.applies) == 0) return fail(NotApplying(*row, command));
 
     if (parsed.action == ParsedCommandLine::Action::show) {
         if (operands.empty()) return fail(Complaint("--show", "no input: the JSON files to show are needed"));
