@@ -125,7 +125,11 @@ SplitOutcome RunSplit(const SearchState& state, const RunSettings& settings, con
     std::size_t next = resumeAt;
     bool halted = false;              // by a stop signal
     std::optional<UnitSlot> stopped;  // the unit a stop signal ended, when it is the next in order
-    std::int32_t freshStart = position.unitsDone == 0 ? state.freshStart : position.freshStart;
+    // The position's freshStart is always that of its next unit: a stop
+    // inside a unit leaves it as the unit found it, so that a resumed run
+    // starts that unit again as it began.
+    if (position.unitsDone == 0) position.freshStart = state.freshStart;
+    std::int32_t freshStart = position.freshStart;
     if (freshStart == 0) {
         if (position.unitsDone == 0) next = 0;
         for (; next < plan.end && freshStart == 0 && !refused; ++next) {
@@ -146,7 +150,6 @@ SplitOutcome RunSplit(const SearchState& state, const RunSettings& settings, con
             combine(*sink, unit);
         }
         if (next < plan.first) next = plan.first;
-        position.freshStart = freshStart;
     }
 
     // The rest run on the threads, each claiming the next unit; the main

@@ -187,10 +187,10 @@ struct KilledRun {
 
 class KilledAndResumed : public ::testing::TestWithParam<KilledRun> {};
 
-// Killed with SIGKILL at several moments (before the first checkpoint,
-// between two, near the end) and stopped once by SIGTERM, each time resumed
-// with the same command: the last resumption ends with the uninterrupted
-// run's output.
+// Stopped by SIGTERM early, killed with SIGKILL at several moments (before
+// the first checkpoint, between two, near the end) and stopped once more by
+// SIGTERM, each time resumed with the same command: the last resumption ends
+// with the uninterrupted run's output.
 TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
     const std::string wholeClasses = Temp(std::string(GetParam().name) + "-whole-classes.json");
     const std::string classes = Temp(std::string(GetParam().name) + "-classes.json");
@@ -212,6 +212,15 @@ TEST_P(KilledAndResumed, EndsWithTheUninterruptedOutput) {
     if (GetParam().classes) {
         std::remove(classes.c_str());
         arguments.insert(arguments.end(), {"--classes", classes});
+    }
+    // Stopped by SIGTERM early, within its first unit: the checkpoint it
+    // writes as it stops must resume like any other.
+    {
+        const pid_t pid = StartDriver(arguments, Temp("killed-err.txt"));
+        std::this_thread::sleep_for(after(0.05));
+        kill(pid, SIGTERM);
+        const int status = WaitForExit(pid);
+        EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << status;
     }
     int kills = 0;
     for (double share : kKillShares) {
