@@ -57,14 +57,25 @@ std::string RowText(const std::string& label, const CensusRow& row) {
     return line;
 }
 
+// The members of a census row, in the order they are written: its counts,
+// then the stabilisers and the digest.
+constexpr std::pair<const char*, std::uint64_t CensusRow::*> kRowCounts[] = {
+    {"solutions", &CensusRow::solutions},
+    {"cubes", &CensusRow::cubes},
+    {"classes", &CensusRow::classes},
+    {"symmetricClasses", &CensusRow::symmetricClasses},
+    {"allClasses", &CensusRow::allClasses},
+    {"allSymmetricClasses", &CensusRow::allSymmetricClasses}};
+constexpr const char* kRowStabilisers = "stabilisers";
+constexpr const char* kRowDigest = "leaderDigest";
+constexpr std::size_t kRowMembers = std::size(kRowCounts) + 2;
+
 std::string RowJson(const CensusRow& row) {
-    return "\"solutions\": " + std::to_string(row.solutions) + ", \"cubes\": " + std::to_string(row.cubes) +
-           ", \"classes\": " + std::to_string(row.classes) +
-           ", \"symmetricClasses\": " + std::to_string(row.symmetricClasses) +
-           ", \"allClasses\": " + std::to_string(row.allClasses) +
-           ", \"allSymmetricClasses\": " + std::to_string(row.allSymmetricClasses) +
-           ", \"stabilisers\": " + StabiliserJson(row) + ", \"leaderDigest\": \"" +
-           DigestText(row.leaderDigest) + "\"}";
+    std::string text;
+    for (const auto& [name, count] : kRowCounts)
+        text.append("\"").append(name).append("\": ").append(std::to_string(row.*count)).append(", ");
+    return text.append("\"").append(kRowStabilisers).append("\": ").append(StabiliserJson(row))
+        .append(", \"").append(kRowDigest).append("\": \"").append(DigestText(row.leaderDigest)).append("\"}");
 }
 
 std::string Refused(const std::string& where, const std::string& what) { return where + " " + what; }
@@ -112,21 +123,16 @@ std::string CountsProblem(const CensusRow& row) {
     return {};
 }
 
-// ROW of CensusObject: exactly its eight members.
+// ROW of CensusObject: exactly its members.
 std::string ReadRow(const nlohmann::json& object, const std::string& where, std::size_t otherMembers,
                     CensusRow& row) {
     if (!object.is_object()) return Refused(where, "is not an object");
-    if (object.size() != 8 + otherMembers) return Refused(where, "has other members than a census row");
-    for (const auto& [name, target] : {std::pair{"solutions", &row.solutions},
-                                       {"cubes", &row.cubes},
-                                       {"classes", &row.classes},
-                                       {"symmetricClasses", &row.symmetricClasses},
-                                       {"allClasses", &row.allClasses},
-                                       {"allSymmetricClasses", &row.allSymmetricClasses}})
-        if (std::string problem = ReadCount(object, name, where, *target); !problem.empty()) return problem;
-    const auto stabilisers = object.find("stabilisers");
+    if (object.size() != kRowMembers + otherMembers) return Refused(where, "has other members than a census row");
+    for (const auto& [name, count] : kRowCounts)
+        if (std::string problem = ReadCount(object, name, where, row.*count); !problem.empty()) return problem;
+    const auto stabilisers = object.find(kRowStabilisers);
     if (stabilisers == object.end() || !stabilisers->is_object())
-        return Refused(where, "lacks the object \"stabilisers\"");
+        return Refused(where, std::string("lacks the object \"") + kRowStabilisers + "\"");
     std::uint64_t symmetric = 0;
     for (const auto& [size, count] : stabilisers->items()) {
         int s = 0;
@@ -142,13 +148,13 @@ std::string ReadRow(const nlohmann::json& object, const std::string& where, std:
     if (symmetric != row.symmetricClasses)
         return Refused(where, "counts other symmetric classes than its stabilisers");
     if (std::string problem = CountsProblem(row); !problem.empty()) return Refused(where, problem);
-    const auto digest = object.find("leaderDigest");
+    const auto digest = object.find(kRowDigest);
     std::string_view text;
     if (digest != object.end() && digest->is_string()) text = digest->get_ref<const std::string&>();
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), row.leaderDigest, 16);
     if (text.size() != 16 || error != std::errc{} || end != text.data() + text.size() ||
         text.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-        return Refused(where, "lacks a \"leaderDigest\" of 16 hexadecimal digits");
+        return Refused(where, std::string("lacks a \"") + kRowDigest + "\" of 16 hexadecimal digits");
     return {};
 }
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "driver/solution_output.h"
+#include "driver/run_records.h"
 
 namespace zanthe::driver {
 
@@ -15,7 +15,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kFormat = 3;  // 3: with its checksum
+// 3: with its checksum; 4: the start values as --start takes them (3 wrote
+// them as an array of five numbers, which still reads back).
+constexpr int kFormat = 4;
+constexpr int kOldestFormat = 3;
 
 // The members a checkpoint has, each read by a checker that refuses what
 // does not fit.
@@ -81,24 +84,28 @@ public:
         return true;
     }
 
-    // null, or the five start values c04, c11, c10, c14, c09.
-    bool Start(const char* name, std::optional<StartValues>& target, std::int32_t upperBound) {
+    // null, or the start values "c04,c11,c10,c14,c09" (in format 3 five
+    // numbers in that order, read as the text they stand for).
+    bool Start(const char* name, std::optional<StartValues>& target, std::int32_t upperBound, int format) {
         const json* value = Find(name);
         if (value == nullptr) return false;
         if (value->is_null()) {
             target.reset();
             return true;
         }
-        if (!value->is_array() || value->size() != 5) return Refuse(name, "is not null or five start values");
+        std::string text;
+        if (value->is_string()) {
+            text = value->get<std::string>();
+        } else if (format == 3 && value->is_array()) {
+            for (const json& v : *value) text += (text.empty() ? "" : ",") + v.dump();
+        } else {
+            return Refuse(name, "is not null or the start values");
+        }
         StartValues start;
-        std::int32_t* const cells[] = {&start.c04, &start.c11, &start.c10, &start.c14, &start.c09};
-        for (std::size_t i = 0; i < 5; ++i) {
-            const json& v = (*value)[i];
-            if (!v.is_number_integer() || v.get<std::int64_t>() < 64 - upperBound ||
-                v.get<std::int64_t>() > upperBound + 1)
-                return Refuse(name, "holds a value outside " + std::to_string(64 - upperBound) + " ... " +
-                                        std::to_string(upperBound + 1));
-            *cells[i] = static_cast<std::int32_t>(v.get<std::int64_t>());
+        if (std::string problem = ReadStartValuesText(text, upperBound, "\"" + std::string(name) + "\"", start);
+            !problem.empty()) {
+            if (error.empty()) error = problem;
+            return false;
         }
         target = start;
         return true;
@@ -141,7 +148,7 @@ Checkpoint CheckpointOf(const RunSettings& settings) {
 
 std::string CheckpointText(const Checkpoint& c) {
     json start = nullptr;
-    if (c.start) start = {c.start->c04, c.start->c11, c.start->c10, c.start->c14, c.start->c09};
+    if (c.start) start = StartValuesText(*c.start);
     const json command = {{"upperBound", c.upperBound}, {"start", start},      {"shard", c.shard},
                           {"shards", c.shards},         {"json", c.json},      {"quiet", c.quiet},
                           {"census", c.census},         {"classes", c.classes}};
@@ -173,7 +180,7 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
     if (!whole.is_object()) return {std::nullopt, "not a JSON object"};
     Reader top(whole);
     std::int32_t format = 0;
-    if (!top.Integer("checkpoint", format, kFormat, kFormat)) return {std::nullopt, top.error};
+    if (!top.Integer("checkpoint", format, kOldestFormat, kFormat)) return {std::nullopt, top.error};
     // Whatever changed a byte of its contents, a full disk, an editor or
     // another program, the checkpoint is not the one this program wrote.
     const auto checksum = whole.find("crc32");
@@ -189,7 +196,7 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
     Checkpoint c;
     Reader cmd(*command);
     const bool commandRead =
-        cmd.Integer("upperBound", c.upperBound, 1, 1000000) && cmd.Start("start", c.start, c.upperBound) &&
+        cmd.Integer("upperBound", c.upperBound, 1, 1000000) && cmd.Start("start", c.start, c.upperBound, format) &&
         cmd.Integer("shards", c.shards, 1, std::int64_t{1} << 40) &&
         cmd.Integer("shard", c.shard, 1, c.shards) && cmd.Boolean("json", c.json) &&
         cmd.Boolean("quiet", c.quiet) && cmd.Boolean("census", c.census) && cmd.Boolean("classes", c.classes);

@@ -97,11 +97,6 @@ Resumption ReadResumption(const Options& options, const RunSettings& settings) {
     return {reading.checkpoint, {}};
 }
 
-std::string StartText(const StartValues& st) {
-    return std::to_string(st.c04) + "," + std::to_string(st.c11) + "," + std::to_string(st.c10) + "," +
-           std::to_string(st.c14) + "," + std::to_string(st.c09);
-}
-
 int Fail(const std::string& message, int status) {
     std::cerr << "zanthe-search: " << message << '\n';
     return status;
@@ -306,11 +301,12 @@ int RunCommand(const Options& options, const RunSettings& settings) {
     // the census counts them all.
     const std::int64_t solutions =
         settings.leadersOnly ? static_cast<std::int64_t>(census.Total().solutions) : printer.Count();
-    RunView run{settings.upperBound,      solutions,      printer.Smallest(), counters.marks,
+    RunSummary run{settings.upperBound,      solutions,      printer.Smallest(), counters.marks,
                 counters.workingDisplays, secondsSoFar(), complete};
     if (settings.shards > 1) {
-        run.shard = ShardText(settings.shard, settings.shards);
-        if (settings.start) run.start = StartText(*settings.start);
+        run.shard = settings.shard;
+        run.shards = settings.shards;
+        run.start = settings.start;
         run.slice = {plan->first, plan->end, plan->units.size()};
     }
     // A resumable run's classes file stays the log of its classes until the
@@ -332,9 +328,7 @@ int RunCommand(const Options& options, const RunSettings& settings) {
         identity.upperBound = settings.upperBound;
         identity.shard = settings.shard;
         identity.shards = settings.shards;
-        identity.unitsFirst = plan->first;
-        identity.unitsEnd = plan->end;
-        identity.units = plan->units.size();
+        identity.slice = run.slice;
         output.Write(CensusShardHeader(identity) + CensusJson(census, settings.upperBound) + SummaryJson(run));
     } else {
         if (settings.census)

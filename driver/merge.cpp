@@ -166,32 +166,13 @@ std::string CheckShardFile(const std::string& file, ShardSummary& summary, std::
     return {};
 }
 
-// The start values "c04,c11,c10,c14,c09" of a summary.
-std::optional<StartValues> StartValuesOf(const std::string& text, std::int32_t upperBound) {
-    StartValues start;
-    std::int32_t* const targets[] = {&start.c04, &start.c11, &start.c10, &start.c14, &start.c09};
-    std::string_view rest = text;
-    for (std::int32_t* target : targets) {
-        const auto comma = rest.find(',');
-        if (ReadStartValue(rest.substr(0, comma), 64 - upperBound, upperBound + 1, *target) !=
-            TextVerdict::accepted)
-            return std::nullopt;
-        rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
-    }
-    return start;
-}
-
 // Every cube of a shard lies in one of its shard's work units: the slice of
 // the run's units that the same run with --shard K/N runs. So no cube can
 // be counted twice, nor a shard stand in for another.
 std::string CheckSlices(const std::vector<Shard>& shards) {
     const ShardSummary& run = shards.front().summary;
-    std::optional<StartValues> start;
-    if (run.start && !(start = StartValuesOf(*run.start, run.upperBound)))
-        return Printable(shards.front().file) + ":" + std::to_string(run.line) + ": unreadable start values \"" +
-               Printable(*run.start) + "\"";
     SearchState state;
-    PrepareSearchState(state, run.upperBound, start ? &*start : nullptr);
+    PrepareSearchState(state, run.upperBound, run.start ? &*run.start : nullptr);
     const std::vector<WorkUnit> units = WorkUnitsOf(state);
     const std::vector<double> work = ExpectedWork(state, units);
     if (work.size() != units.size()) return "stopped by a signal";
@@ -262,12 +243,12 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
     if (!missing.empty()) return "shards missing of " + std::to_string(first.shards) + ": " + missing;
     if (census != nullptr && first.start)
         return "--census counts only complete runs, and these shards ran from the start values " +
-               Printable(*first.start);
+               StartValuesText(*first.start);
     if (std::string problem = CheckSlices(shards); !problem.empty()) return problem;
 
     // The second reading prints, checking every cube once more against the
     // run's bound: a file changed since the first reading is refused too.
-    RunView run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
+    RunSummary run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
     // The lines go out in blocks of a megabyte: one write each, where a
     // line at a time would cost a system call every few kilobytes.
     std::string block;
@@ -310,7 +291,7 @@ namespace {
 
 // What two runs of one census shard may differ in: nothing but their time.
 std::string Disagreement(const CensusShard& a, const CensusShard& b) {
-    if (a.unitsFirst != b.unitsFirst || a.unitsEnd != b.unitsEnd) return "their work units differ";
+    if (a.slice != b.slice) return "their work units differ";
     for (std::int32_t m = kSmallestCubeBound; m <= a.upperBound; ++m) {
         const auto rowA = a.rows.find(m), rowB = b.rows.find(m);
         const CensusRow x = rowA == a.rows.end() ? CensusRow{} : rowA->second;
@@ -322,7 +303,8 @@ std::string Disagreement(const CensusShard& a, const CensusShard& b) {
                std::to_string(y.classes) + ", solutions " + std::to_string(x.solutions) + " against " +
                std::to_string(y.solutions) + ")";
     }
-    if (a.solutions != b.solutions || a.marks != b.marks || a.workingDisplays != b.workingDisplays)
+    if (a.summary.solutions != b.summary.solutions || a.summary.marks != b.summary.marks ||
+        a.summary.workingDisplays != b.summary.workingDisplays)
         return "their summaries count differently";
     return {};
 }
@@ -383,10 +365,10 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Read& r = all[i];
         const CensusShard& s = r.shard;
-        if (s.upperBound != first.upperBound || s.shards != first.shards || s.units != first.units)
+        if (s.upperBound != first.upperBound || s.shards != first.shards || s.slice.of != first.slice.of)
             return Printable(r.file) + " belongs to another run than " + Printable(all.front().file) +
                    " (upper bound, shards or work units differ)";
-        if (!s.complete)
+        if (!s.summary.complete)
             return Printable(r.file) + ": shard " + std::to_string(s.shard) + " did not run to its end";
         auto& runs = byNumber[s.shard];
         if (i >= files.size() && runs.empty())
@@ -419,8 +401,8 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
     SearchState state;
     PrepareSearchState(state, first.upperBound, nullptr);
     const std::vector<WorkUnit> units = WorkUnitsOf(state);
-    if (units.size() != first.units)
-        return Printable(all.front().file) + ": the run counts " + std::to_string(first.units) +
+    if (units.size() != first.slice.of)
+        return Printable(all.front().file) + ": the run counts " + std::to_string(first.slice.of) +
                " work units, the run with upper bound " + std::to_string(first.upperBound) + " has " +
                std::to_string(units.size());
     const std::vector<double> work = ExpectedWork(state, units);
@@ -428,28 +410,29 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
     for (const auto& [k, runs] : byNumber) {
         const CensusShard& s = runs.front()->shard;
         const auto [slicesFirst, slicesEnd] = ShardUnits(work, k, first.shards);
-        if (s.unitsFirst != slicesFirst || s.unitsEnd != slicesEnd)
+        if (s.slice.first != slicesFirst || s.slice.end != slicesEnd)
             return Printable(runs.front()->file) + ": shard " + std::to_string(k) + " holds work units " +
-                   std::to_string(s.unitsFirst) + " ... " + std::to_string(s.unitsEnd) + ", its slice is " +
+                   std::to_string(s.slice.first) + " ... " + std::to_string(s.slice.end) + ", its slice is " +
                    std::to_string(slicesFirst) + " ... " + std::to_string(slicesEnd);
     }
 
     Census census;
-    RunView run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
+    RunSummary run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
     for (const auto& [k, runs] : byNumber) {
         const CensusShard& s = runs.front()->shard;
         for (const auto& [bound, row] : s.rows) census.AddRow(bound, row);
         // Four cubes a solution: the census's cube counts must not wrap.
-        if (run.solutions > static_cast<std::int64_t>(UINT64_MAX / 4) - s.solutions)
+        const RunSummary& summary = s.summary;
+        if (run.solutions > static_cast<std::int64_t>(UINT64_MAX / 4) - summary.solutions)
             return "more solutions than a census can count";
-        run.solutions += s.solutions;
-        if (s.smallestUpperBound)
+        run.solutions += summary.solutions;
+        if (summary.smallestUpperBound)
             run.smallestUpperBound =
-                std::min(run.smallestUpperBound.value_or(*s.smallestUpperBound), *s.smallestUpperBound);
-        if (__builtin_add_overflow(run.marks, s.marks, &run.marks) ||
-            __builtin_add_overflow(run.workingDisplays, s.workingDisplays, &run.workingDisplays))
+                std::min(run.smallestUpperBound.value_or(*summary.smallestUpperBound), *summary.smallestUpperBound);
+        if (__builtin_add_overflow(run.marks, summary.marks, &run.marks) ||
+            __builtin_add_overflow(run.workingDisplays, summary.workingDisplays, &run.workingDisplays))
             return "more values marked or working displays than a count holds";
-        run.seconds += s.seconds;
+        run.seconds += summary.seconds;
     }
     if (!replicas.empty() || !twice.empty() || !copies.empty())
         report = "run twice and compared: shards " + NumberList(twice) + " (" + std::to_string(twice.size()) +

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "driver/run_records.h"
+
 namespace zanthe::driver {
 
 namespace {
@@ -69,22 +71,11 @@ std::string SetStart(ParseState& s, const OptionRow&, std::string_view value) {
     return {};
 }
 
-// "--shard K/N" with 1 <= K <= N; a missing slash or number is a
-// character that is not allowed.
+// "--shard K/N", read as a summary's "shard" is.
 std::string SetShard(ParseState& s, const OptionRow& row, std::string_view text) {
-    const std::string accepted = Accepted(row.value);
-    const auto slash = text.find('/');
-    if (slash == std::string_view::npos) return Refusal(NameOf(row), TextVerdict::noCipher, text, accepted);
-    std::int64_t k = 0, n = 0;
-    for (const auto& [part, target] : {std::pair{text.substr(0, slash), &k}, {text.substr(slash + 1), &n}}) {
-        const TextVerdict verdict = ReadCount(part, *target);
-        if (verdict != TextVerdict::accepted)
-            return Refusal(NameOf(row), verdict == TextVerdict::noInput ? TextVerdict::noCipher : verdict,
-                           text, accepted);
-    }
-    if (k > n) return Refusal(NameOf(row), TextVerdict::erroneousNumber, text, accepted);
-    s.parsed.options.shard = k;
-    s.parsed.options.shards = n;
+    if (const TextVerdict verdict = ReadShardText(text, s.parsed.options.shard, s.parsed.options.shards);
+        verdict != TextVerdict::accepted)
+        return Refusal(NameOf(row), verdict, text, Accepted(row.value));
     return {};
 }
 

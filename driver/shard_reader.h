@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/solution_output.h"
+#include "driver/run_records.h"
 #include "engine/cube_model.h"
 
 namespace zanthe::driver {
@@ -22,19 +22,9 @@ struct ShardSolution {
     CubeCells cells;  // all 64 as written, repeated cells included
 };
 
-struct ShardSummary {
+// A shard's summary and the line it begins on.
+struct ShardSummary : RunSummary {
     std::int64_t line = 0;
-    std::int32_t upperBound = 0;
-    std::int64_t solutions = 0;
-    std::optional<std::int32_t> smallestUpperBound;
-    std::uint64_t marks = 0;
-    std::uint64_t workingDisplays = 0;
-    double seconds = 0;
-    bool complete = false;
-    std::int64_t shard = 0;  // K of "K/N"
-    std::int64_t shards = 0;
-    std::optional<std::string> start;  // "c04,c11,c10,c14,c09" as written, none for null
-    ShardSlice slice;                  // the work units the shard ran
 
     friend bool operator==(const ShardSummary&, const ShardSummary&) = default;
 };

@@ -290,7 +290,7 @@ TEST(CensusShards, MergeIntoTheSingleRunsCensus) {
         EXPECT_LT(text.size(), 4096u) << file;
         const CensusShardReading reading = ReadCensusShard(text);
         ASSERT_TRUE(reading.shard) << reading.error;
-        EXPECT_TRUE(reading.shard->complete);
+        EXPECT_TRUE(reading.shard->summary.complete);
         EXPECT_EQ(reading.shard->version, kVersion);
     }
     const Outcome merged = RunDriver("--merge" + Joined(CensusShardFiles()));
@@ -309,15 +309,12 @@ std::string Forged(const std::string& file, const std::string& name,
     EXPECT_TRUE(reading.shard) << reading.error;
     change(*reading.shard);
     // The summary tells the slice as the first line does.
-    const std::string summary = std::regex_replace(
-        text.substr(text.find("{\"summary\"")), std::regex("\"units\": \\{[^}]*\\}"),
-        "\"units\": {\"first\": " + std::to_string(reading.shard->unitsFirst) +
-            ", \"end\": " + std::to_string(reading.shard->unitsEnd) + ", \"of\": " + std::to_string(reading.shard->units) + "}");
+    reading.shard->summary.slice = reading.shard->slice;
     const std::string forged = TempFile(name);
     std::ofstream(forged, std::ios::binary)
         << CensusShardHeader(*reading.shard) << "{\"census\": " << CensusObject(reading.shard->rows, 59)
         << "}\n"
-        << summary;
+        << SummaryJson(reading.shard->summary);
     return forged;
 }
 
@@ -338,16 +335,12 @@ TEST(CensusShards, CountMoreSolutionsThanARunNumbers) {
         shard.rows[59].cubes += 4 * kMore;
         shard.rows[59].classes += kMore / 96;
         shard.rows[59].allClasses += kMore / 768;
-        const std::string old = "\"solutions\": " + std::to_string(shard.solutions) + ",";
-        shard.solutions += static_cast<std::int64_t>(kMore);
-        total += static_cast<std::uint64_t>(shard.solutions);
-        std::string summary = text.substr(text.find("{\"summary\""));
-        summary.replace(summary.find(old), old.size(),
-                        "\"solutions\": " + std::to_string(shard.solutions) + ",");
+        shard.summary.solutions += static_cast<std::int64_t>(kMore);
+        total += static_cast<std::uint64_t>(shard.summary.solutions);
         const std::string forged = TempFile("many" + std::to_string(i) + ".json");
         std::ofstream(forged, std::ios::binary)
             << CensusShardHeader(shard) << "{\"census\": " << CensusObject(shard.rows, 59) << "}\n"
-            << summary;
+            << SummaryJson(shard.summary);
         files += " " + forged;
     }
     const Outcome merged = RunDriver("--merge" + files);
@@ -397,7 +390,7 @@ TEST(CensusShards, ReplicasAreComparedAndWrongSetsRefused) {
         {"--merge " + f[0] + " " + f[1] + " " + stopped + " " + f[3],
          stopped + ": shard 3 did not run to its end"},
         {"--merge" + all + " " + other, other + " belongs to another run than " + f[0]},
-        {"--merge " + f[0] + " " + Forged(f[1], "units.json", [](CensusShard& s) { s.unitsEnd += 1; }) + " " +
+        {"--merge " + f[0] + " " + Forged(f[1], "units.json", [](CensusShard& s) { s.slice.end += 1; }) + " " +
              f[2] + " " + f[3],
          TempFile("units.json") + ": shard 2 holds work units"},
         {"--merge " + f[0] + " " + f[1] + " " + f[3] + " --verify-with " + again3,

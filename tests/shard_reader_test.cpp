@@ -102,7 +102,7 @@ TEST(ShardReader, AcceptsAnyJsonSpacingAcrossReads) {
         EXPECT_EQ(read.solutions[39].line, 39 * 69 + 1) << chunk;
         EXPECT_EQ(read.solutions[39].cells[64], 40 + 64) << chunk;
         EXPECT_EQ(read.summary.shard, 2);
-        EXPECT_EQ(read.summary.start, "13,7,57,20,23");
+        EXPECT_EQ(read.summary.start, (StartValues{.c04 = 13, .c10 = 57, .c11 = 7, .c14 = 20, .c09 = 23}));
         EXPECT_EQ(read.summary.upperBound, 58);
         EXPECT_FALSE(read.summary.smallestUpperBound);
     }
