@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
+#include "driver/readable_text.h"
 #include "driver/run_records.h"
+#include "engine/cube_model.h"
 
 namespace zanthe::driver {
 
@@ -97,12 +101,15 @@ public:
         if (value->is_string()) {
             text = value->get<std::string>();
         } else if (format == 3 && value->is_array()) {
-            for (const json& v : *value) text += (text.empty() ? "" : ",") + v.dump();
+            for (const json& v : *value) {
+                if (!text.empty()) text += ',';
+                text += v.dump();
+            }
         } else {
             return Refuse(name, "is not null or the start values");
         }
         StartValues start;
-        if (std::string problem = ReadStartValuesText(text, upperBound, "\"" + std::string(name) + "\"", start);
+        if (std::string problem = ReadStartValuesText(text, upperBound, Quoted(name, '"'), start);
             !problem.empty()) {
             if (error.empty()) error = problem;
             return false;
@@ -250,9 +257,18 @@ std::string Tail(std::ifstream& in, std::uint64_t bytes, std::size_t longest, st
     return {};
 }
 
-// A JSON solution line: its number, bound and cells c04 and c11.
-bool ReadSolutionLine(const std::string& line, std::int64_t& number, std::int64_t& bound, std::int32_t& c04,
-                      std::int32_t& c11) {
+// What a resumed run must agree with about the output's last solution: its
+// number, the smallest upper bound it reports (none where the text form
+// does not show it) and the cells that place it in a work unit.
+struct LastSolution {
+    std::int64_t number = 0;
+    std::optional<std::int64_t> bound;
+    std::int32_t c04 = 0;
+    std::int32_t c11 = 0;
+};
+
+// A JSON solution line.
+bool ReadSolutionLine(const std::string& line, LastSolution& last) {
     const json value = json::parse(line, nullptr, false);
     if (!value.is_object()) return false;
     const auto n = value.find("solution"), b = value.find("smallestUpperBound"), cells = value.find("cells");
@@ -260,10 +276,41 @@ bool ReadSolutionLine(const std::string& line, std::int64_t& number, std::int64_
         cells == value.end() || !cells->is_array() || cells->size() != 64 || !(*cells)[3].is_number_integer() ||
         !(*cells)[10].is_number_integer())
         return false;
-    number = n->get<std::int64_t>();
-    bound = b->get<std::int64_t>();
-    c04 = (*cells)[3].get<std::int32_t>();
-    c11 = (*cells)[10].get<std::int32_t>();
+    last.number = n->get<std::int64_t>();
+    last.bound = b->get<std::int64_t>();
+    last.c04 = (*cells)[3].get<std::int32_t>();
+    last.c11 = (*cells)[10].get<std::int32_t>();
+    return true;
+}
+
+// A solution as text, the last of `tail`: "solution no.: N", maybe with
+// "    smallest upper bound: S", then the four rows of the four layers side
+// by side, then an empty line.
+bool ReadSolutionText(const std::string& tail, LastSolution& last) {
+    const auto at = tail.rfind("solution no.: ");
+    if (at == std::string::npos || !tail.ends_with("\n\n")) return false;
+    const char* text = tail.c_str() + at;
+    long long number = 0, bound = 0;
+    int used = 0;
+    if (std::sscanf(text, "solution no.: %lld%n", &number, &used) != 1) return false;
+    text += used;
+    if (std::sscanf(text, "    smallest upper bound: %lld%n", &bound, &used) == 1) {
+        last.bound = bound;
+        text += used;
+    }
+    if (*text != '\n') return false;
+    CubeCells cells{};
+    for (int row = 1; row <= 4; ++row)
+        for (int layer = 1; layer <= 4; ++layer)
+            for (int column = 1; column <= 4; ++column)
+                if (std::sscanf(text, "%d%n", &cells[CellNumber(layer, row, column)], &used) != 1)
+                    return false;
+                else
+                    text += used;
+    if (std::string_view(text) != "\n\n") return false;
+    last.number = number;
+    last.c04 = cells[4];
+    last.c11 = cells[11];
     return true;
 }
 
@@ -277,6 +324,10 @@ std::string RunDifference(const Checkpoint& c, const RunSettings& settings, cons
     if (!c.start && c.freshStart != 1) return "\"freshStart\" is 0, but the run has no start values";
     if (c.start && c.unitsDone == 0 && c.freshStart != 0)
         return "\"freshStart\" is 1 before the first unit, which begins at the start values";
+    // A solution is found only after the loop of c09 has begun, which ends
+    // the start values' use.
+    if (c.freshStart == 0 && c.solutions > 0)
+        return "\"freshStart\" is 0, but the run has found solutions past the start values";
     std::ifstream in(output, std::ios::binary | std::ios::ate);
     if (!in) return "the output cannot be read";
     const auto size = static_cast<std::uint64_t>(in.tellg());
@@ -290,37 +341,27 @@ std::string RunDifference(const Checkpoint& c, const RunSettings& settings, cons
         return {};
     }
     if (settings.quiet) return "\"outputBytes\" is not 0, but a quiet run writes only at its end";
-    // A solution line is some 300 bytes, a solution as text 20 lines.
+    // A solution line is some 300 bytes, a solution as text 6 lines.
     std::string tail;
     if (std::string problem = Tail(in, c.outputBytes, 4096, tail); !problem.empty()) return problem;
-    if (!settings.json) {
-        // A solution as text ends in an empty line; its first line numbers it.
-        const auto at = tail.rfind("solution no.: ");
-        long long number = 0;
-        if (!tail.ends_with("\n\n") || at == std::string::npos ||
-            std::sscanf(tail.c_str() + at, "solution no.: %lld", &number) != 1)
+    LastSolution last;
+    if (settings.json) {
+        tail.pop_back();
+        if (!ReadSolutionLine(tail.substr(tail.rfind('\n') + 1), last))
             return "\"outputBytes\" does not end a solution of the output";
-        if (number != c.solutions)
-            return "\"solutions\" is " + std::to_string(c.solutions) + ", the output's last solution is " +
-                   std::to_string(number);
-        return {};
-    }
-    tail.pop_back();
-    const std::string line = tail.substr(tail.rfind('\n') + 1);
-    std::int64_t number = 0, bound = 0;
-    std::int32_t c04 = 0, c11 = 0;
-    if (!ReadSolutionLine(line, number, bound, c04, c11))
+    } else if (!ReadSolutionText(tail, last)) {
         return "\"outputBytes\" does not end a solution of the output";
-    if (number != c.solutions)
+    }
+    if (last.number != c.solutions)
         return "\"solutions\" is " + std::to_string(c.solutions) + ", the output's last solution is " +
-               std::to_string(number);
-    if (!c.smallestUpperBound || bound != *c.smallestUpperBound)
+               std::to_string(last.number);
+    if (!c.smallestUpperBound || (last.bound && *last.bound != *c.smallestUpperBound))
         return "\"smallestUpperBound\" differs from the output's last solution's";
     // The last solution lies in one of the units done, else a resumed run
     // would write it again.
     const auto done = runUnits.begin() + static_cast<std::ptrdiff_t>(firstUnit + c.unitsDone);
     const bool inUnitDone = std::any_of(runUnits.begin() + static_cast<std::ptrdiff_t>(firstUnit), done, [&](const WorkUnit& u) {
-        return u.c04 == c04 && (!u.c11 || *u.c11 == c11);
+        return u.c04 == last.c04 && (!u.c11 || *u.c11 == last.c11);
     });
     if (!inUnitDone)
         return "\"unitsDone\" is " + std::to_string(c.unitsDone) +

@@ -87,6 +87,10 @@ pid_t EndedProcess() {
     return pid;
 }
 
+// A run from start values, with its checkpoint.
+const std::string kFromStart =
+    "-u 59 --no-reduce --json --start 13,7,57,20,23 -o {dir}/start.json --checkpoint {dir}/start.ckpt";
+
 // The files the cases start from, each made once per process when a case
 // first needs it: the shards of one U = 58 run (JSON) and their merge, the
 // census shards of one U = 58 run, and a finished U = 59 run with its
@@ -104,6 +108,10 @@ const std::string& Made(const std::string& name) {
         {"t2.json", "-u 58 --no-reduce --json --shard 2/2 -o {dir}/t2.json"},
         {"run.json", "-u 59 --no-reduce --json -o {dir}/run.json --checkpoint {dir}/run.ckpt"},
         {"run.ckpt", "-u 59 --no-reduce --json -o {dir}/run.json --checkpoint {dir}/run.ckpt"},
+        {"text.txt", "-u 59 --no-reduce -o {dir}/text.txt --checkpoint {dir}/text.ckpt"},
+        {"text.ckpt", "-u 59 --no-reduce -o {dir}/text.txt --checkpoint {dir}/text.ckpt"},
+        {"start.json", kFromStart},
+        {"start.ckpt", kFromStart},
     };
     static std::map<std::string, std::string> made;
     if (const auto it = made.find(name); it != made.end()) return it->second;
@@ -166,9 +174,12 @@ auto Earlier(const std::string& file) {
     return [file](const std::string& dir) { Write(dir + "/" + file, "an earlier file\n"); };
 }
 
-auto ForgedCheckpoint(std::function<void(nlohmann::json&)> change, bool reseal = true) {
-    return [change, reseal](const std::string& dir) { Forge(dir + "/run.ckpt", change, reseal); };
+auto ForgedCheckpoint(std::function<void(nlohmann::json&)> change, bool reseal = true,
+                      const std::string& file = "run.ckpt") {
+    return [change, reseal, file](const std::string& dir) { Forge(dir + "/" + file, change, reseal); };
 }
+
+const std::string kResumeText = "-u 59 --no-reduce -o {dir}/text.txt --checkpoint {dir}/text.ckpt --resume";
 
 auto StillNotRegular(const std::string& file) {
     return [file](const std::string& dir) {
@@ -231,6 +242,27 @@ const Case kCases[] = {
     {"checkpoint_one_unit_more", {"run.json", "run.ckpt"},
      ForgedCheckpoint([](nlohmann::json& c) { c["unitsDone"] = c["units"].get<int>() + 1; }), kResume, 2,
      "\"unitsDone\"", {"run.json", "run.ckpt"}},
+    // The same for a text output, whose last solution is read from its
+    // layers.
+    {"checkpoint_text_fewer_units_done", {"text.txt", "text.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["unitsDone"] = c["unitsDone"].get<int>() / 2; }, true, "text.ckpt"),
+     kResumeText, 2, "the output's last solution lies in a later unit", {"text.txt", "text.ckpt"}},
+    {"checkpoint_text_resumes", {"text.txt", "text.ckpt"}, nullptr, kResumeText, 0, "", {},
+     [](const std::string& dir) {
+         // The same solutions, each once; only the summary's time is new.
+         const std::string before = ReadFile(Made("text.txt")), after = ReadFile(dir + "/text.txt");
+         const auto body = before.rfind("solution no.: ");
+         ASSERT_NE(body, std::string::npos);
+         EXPECT_EQ(after.substr(0, before.find('\n', before.find("\n\n", body)) + 1),
+                   before.substr(0, before.find('\n', before.find("\n\n", body)) + 1));
+         EXPECT_EQ(after.size(), before.size());
+     }},
+    // A solution is found only once the start values are used up: a
+    // resumed run that began its next unit at them again would write
+    // other solutions.
+    {"checkpoint_fresh_start_after_solutions", {"start.json", "start.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["freshStart"] = 0; }, true, "start.ckpt"), kFromStart + " --resume",
+     2, "\"freshStart\" is 0, but the run has found solutions", {"start.json", "start.ckpt"}},
     {"checkpoint_output_shorter", {"run.json", "run.ckpt"},
      ForgedCheckpoint([](nlohmann::json& c) { c["outputBytes"] = c["outputBytes"].get<std::uint64_t>() - 100; }),
      kResume, 2, "\"outputBytes\"", {"run.json", "run.ckpt"}},
