@@ -114,23 +114,27 @@ struct Shard {
     std::string file;
     ShardSummary summary;
     std::vector<UnitEntry> units;  // the units its cubes lie in
+    std::uint64_t bytes = 0;       // its size at the first reading
 };
 
 // A merge reads each cube shard twice and stops at a signal: a pipe, a
 // device or a folder named as a shard is refused before it is opened
 // (opening a pipe would wait for a writer, and reading /dev/zero never
 // ends).
-std::string NotAFileProblem(const std::string& file) {
+// `bytes`, if given, becomes the file's size.
+std::string NotAFileProblem(const std::string& file, std::uint64_t* bytes = nullptr) {
     struct stat status;
     if (stat(file.c_str(), &status) != 0) return Printable(file) + ": cannot be read (" + std::strerror(errno) + ")";
     if (!S_ISREG(status.st_mode)) return Printable(file) + ": not a regular file, as a shard's output is";
+    if (bytes != nullptr) *bytes = static_cast<std::uint64_t>(status.st_size);
     return {};
 }
 
-// Reads one shard file through, giving each solution to `take`; returns an
-// empty string or "FILE:LINE: what is wrong". A stop signal ends the
-// reading.
-std::string ReadShardFile(const std::string& file, const TakeSolution& take, ShardSummary& summary) {
+// Reads one shard file through, no further than its first `bytes`, giving
+// each solution to `take`; returns an empty string or "FILE:LINE: what is
+// wrong". A stop signal ends the reading.
+std::string ReadShardFile(const std::string& file, const TakeSolution& take, ShardSummary& summary,
+                          std::uint64_t bytes) {
     if (std::string problem = NotAFileProblem(file); !problem.empty()) return problem;
     std::ifstream in(file, std::ios::binary);
     if (!in) return Printable(file) + ": cannot be read";
@@ -138,22 +142,25 @@ std::string ReadShardFile(const std::string& file, const TakeSolution& take, Sha
         if (StopSignals::StopSignal() != 0) return std::string("stopped by a signal");
         return take(s);
     };
-    if (std::string problem = ReadShard(in, takeUntilStopped, summary); !problem.empty())
+    if (std::string problem = ReadShard(in, takeUntilStopped, summary, bytes); !problem.empty())
         return Printable(file) + ":" + problem;
     return {};
 }
 
 // The first reading: the whole file is checked, nothing is kept but its
 // summary and the first cube under each work unit, so that a wrong set is
-// refused before anything is printed.
-std::string CheckShardFile(const std::string& file, ShardSummary& summary, std::vector<UnitEntry>& units) {
+// refused before anything is printed. Its size now is all of it that either
+// reading takes: a shard that another program appends to is refused.
+std::string CheckShardFile(const std::string& file, ShardSummary& summary, std::vector<UnitEntry>& units,
+                           std::uint64_t& bytes) {
     CubeCheck check(kMaxUpperBound);  // the run's bound is known only at the summary
     OrderCheck order;
     auto take = [&](const ShardSolution& s) {
         std::string problem = check(s);
         return problem.empty() ? order(s) : problem;
     };
-    if (std::string problem = ReadShardFile(file, take, summary); !problem.empty()) return problem;
+    if (std::string problem = NotAFileProblem(file, &bytes); !problem.empty()) return problem;
+    if (std::string problem = ReadShardFile(file, take, summary, bytes); !problem.empty()) return problem;
     units = std::move(order.entries);
     const std::string at = Printable(file) + ":" + std::to_string(summary.line) + ": ";
     if (check.Largest() > summary.upperBound)
@@ -209,7 +216,7 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
     auto checkFiles = [&] {
         for (std::size_t i; (i = next++) < files.size();) {
             shards[i].file = files[i];
-            problems[i] = CheckShardFile(files[i], shards[i].summary, shards[i].units);
+            problems[i] = CheckShardFile(files[i], shards[i].summary, shards[i].units, shards[i].bytes);
         }
     };
     {
@@ -273,7 +280,7 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
             return problem;
         };
         ShardSummary again;
-        std::string problem = ReadShardFile(shard->file, print, again);
+        std::string problem = ReadShardFile(shard->file, print, again, shard->bytes);
         if (problem.empty() && again != shard->summary) problem = Printable(shard->file) + ": its summary";
         if (!problem.empty()) return problem + " (the file changed while it was merged)";
         if (__builtin_add_overflow(run.marks, shard->summary.marks, &run.marks) ||

@@ -133,7 +133,7 @@ private:
     bool haveSummary_ = false;
 };
 
-std::string ReadValues(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+std::string ReadValues(std::istream& in, const TakeSolution& take, ShardSummary& summary, std::uint64_t fileBytes,
                        std::size_t chunkBytes, bool shardOnly) {
     summary = {};
     ValueReader reader(take, summary, shardOnly);
@@ -145,12 +145,23 @@ std::string ReadValues(std::istream& in, const TakeSolution& take, ShardSummary&
     std::size_t held = 0;       // bytes in the buffer
     std::int64_t lineBase = 1;  // line number at the buffer's first byte
     json::parser parser;
+    std::uint64_t left = fileBytes;  // of the file's bytes, not read yet
     bool end = false;
     while (!end) {
-        in.read(buffer.data() + held, static_cast<std::streamsize>(std::min(chunkBytes, capacity - held)));
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(std::min(chunkBytes, capacity - held), left));
+        in.read(buffer.data() + held, static_cast<std::streamsize>(want));
         held += static_cast<std::size_t>(in.gcount());
+        left -= static_cast<std::uint64_t>(in.gcount());
         if (in.bad()) return std::to_string(lineBase) + ": cannot be read";
         end = !in;
+        // A file that another program goes on writing is not read on
+        // without end.
+        if (!end && left == 0) {
+            if (in.peek() != std::char_traits<char>::eof())
+                return std::to_string(lineBase) + ": the file grew past the " + std::to_string(fileBytes) +
+                       " bytes it had when its reading began; another program writes to it";
+            end = true;
+        }
         std::size_t usable = held;
         if (!end) {
             const auto lastBreak =
@@ -209,13 +220,14 @@ std::string ReadValues(std::istream& in, const TakeSolution& take, ShardSummary&
 
 }  // namespace
 
-std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary, std::uint64_t fileBytes,
                       std::size_t chunkBytes) {
-    return ReadValues(in, take, summary, chunkBytes, true);
+    return ReadValues(in, take, summary, fileBytes, chunkBytes, true);
 }
 
-std::string ReadRunOutput(std::istream& in, const TakeSolution& take, ShardSummary& summary) {
-    return ReadValues(in, take, summary, kShardChunkBytes, false);
+std::string ReadRunOutput(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+                          std::uint64_t fileBytes) {
+    return ReadValues(in, take, summary, fileBytes, kShardChunkBytes, false);
 }
 
 }  // namespace zanthe::driver

@@ -37,12 +37,15 @@ using TakeSolution = std::function<std::string(const ShardSolution&)>;
 // longer.
 inline constexpr std::size_t kShardChunkBytes = std::size_t{1} << 20;
 
-// Reads `in` to its end. Checks the form: every value is a solution, numbered
+// Reads `in` to its end, which must come within `fileBytes` (the file's
+// size when the reader looked at it): a file that grows past it is
+// refused, so that a file another program appends to is read once, within
+// its size. Checks the form: every value is a solution, numbered
 // 1, 2, ... with 64 cells in the widest value range, or the summary, which
 // comes once and last and counts the solutions. Returns an empty string, or
 // "LINE: what is wrong". `chunkBytes` is there for tests of values that span
 // two reads.
-std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary, std::uint64_t fileBytes,
                       std::size_t chunkBytes = kShardChunkBytes);
 
 // The same for the JSON output of any run: a shard's, or a whole run's,
@@ -50,6 +53,7 @@ std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& 
 // stays 0);
 // a quiet run's output, whose summary counts solutions that the file does
 // not hold, is read too.
-std::string ReadRunOutput(std::istream& in, const TakeSolution& take, ShardSummary& summary);
+std::string ReadRunOutput(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+                          std::uint64_t fileBytes);
 
 }  // namespace zanthe::driver

@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -413,6 +414,39 @@ TEST_F(FileSafety, TwoRunsOnOneCheckpointCannotBothWrite) {
     const Outcome whole = RunDriver("-u 59 --no-reduce --json --threads 2");
     EXPECT_TRUE(WithoutTime(ReadFile(d + "o.json")) == WithoutTime(whole.out));
     EXPECT_FALSE(fs::exists(d + "c.ckpt.lock"));
+}
+
+// 8. A cube shard that another program appends to while the merge reads
+// it is read within the size it had when the merge first looked at it, and
+// refused, the output untouched. (Before, the merge read on as long as the
+// file grew, and spaces after the summary were taken as its end.)
+TEST_F(FileSafety, AShardThatGrowsDuringTheMergeIsRefused) {
+    const std::string d = Folder() + "/growing/";
+    fs::create_directories(d);
+    for (const char* file : {"s1.json", "s2.json", "s3.json"}) fs::copy_file(Made(file), d + file);
+    Write(d + "good.json", "an earlier file\n");
+    std::atomic<bool> mergeEnded = false, growing = false;
+    std::thread appender([&] {
+        std::ofstream shard(d + "s2.json", std::ios::binary | std::ios::app);
+        const std::string spaces(4096, ' ');
+        // Some 40 MB/s, 64 MB at most.
+        for (int i = 0; i < 16384 && !mergeEnded; ++i) {
+            shard.write(spaces.data(), static_cast<std::streamsize>(spaces.size()));
+            shard.flush();
+            growing = true;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    while (!growing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto started = Clock::now();
+    const Outcome o = RunDriver(InDir(kMerge, d));
+    mergeEnded = true;
+    appender.join();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_NE(o.err.find("s2.json:"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("the file grew past the "), std::string::npos) << o.err;
+    EXPECT_EQ(ReadFile(d + "good.json"), "an earlier file\n");
 }
 
 // 2. A merge killed or stopped at any moment leaves the earlier output or
