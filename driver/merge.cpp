@@ -231,7 +231,8 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
 
     const ShardSummary& first = shards.front().summary;
     std::map<std::int64_t, const Shard*> byNumber;
-    std::int64_t solutions = 0;
+    // The whole run's summary, made before anything is printed.
+    RunSummary run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
     for (const Shard& s : shards) {
         if (s.summary.shards != first.shards || s.summary.upperBound != first.upperBound ||
             s.summary.start != first.start)
@@ -240,9 +241,9 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
         if (const auto [it, fresh] = byNumber.emplace(s.summary.shard, &s); !fresh)
             return "shard " + std::to_string(s.summary.shard) + " is given twice: " + it->second->file +
                    " and " + s.file;
-        if (solutions > std::numeric_limits<std::int64_t>::max() - s.summary.solutions)
-            return "more solutions than one run can number";
-        solutions += s.summary.solutions;
+        if (std::string problem = AddShardSummary(run, s.summary, std::numeric_limits<std::int64_t>::max());
+            !problem.empty())
+            return problem;
     }
     std::string missing;
     for (std::int64_t k = 1; k <= first.shards && missing.size() < 200; ++k)
@@ -255,7 +256,9 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
 
     // The second reading prints, checking every cube once more against the
     // run's bound: a file changed since the first reading is refused too.
-    RunSummary run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
+    // Each shard's solutions are numbered after those of the shards before.
+    std::int64_t before = 0;
+    std::optional<std::int32_t> smallest;
     // The lines go out in blocks of a megabyte: one write each, where a
     // line at a time would cost a system call every few kilobytes.
     std::string block;
@@ -272,9 +275,8 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
             std::string problem = check(s);
             if (problem.empty()) {
                 const std::int32_t bound = UpperBoundOf(s.cells);
-                run.smallestUpperBound = std::min(run.smallestUpperBound.value_or(bound), bound);
-                put(SolutionJson(
-                    {++run.solutions, *run.smallestUpperBound, s.cells}));
+                smallest = std::min(smallest.value_or(bound), bound);
+                put(SolutionJson({before + s.number, *smallest, s.cells}));
                 if (census != nullptr) census->Add(s.cells);
             }
             return problem;
@@ -283,10 +285,7 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
         std::string problem = ReadShardFile(shard->file, print, again, shard->bytes);
         if (problem.empty() && again != shard->summary) problem = Printable(shard->file) + ": its summary";
         if (!problem.empty()) return problem + " (the file changed while it was merged)";
-        if (__builtin_add_overflow(run.marks, shard->summary.marks, &run.marks) ||
-            __builtin_add_overflow(run.workingDisplays, shard->summary.workingDisplays, &run.workingDisplays))
-            return "more values marked or working displays than a count holds";
-        run.seconds += shard->summary.seconds;
+        before += shard->summary.solutions;
     }
     if (census != nullptr) put(CensusJson(*census, first.upperBound));
     put(SummaryJson(run));
@@ -330,6 +329,22 @@ std::string NumberList(const std::vector<std::int64_t>& numbers) {
 }
 
 }  // namespace
+
+std::string AddShardSummary(RunSummary& run, const RunSummary& shard, std::int64_t mostSolutions) {
+    RunSummary sum = run;
+    if (__builtin_add_overflow(sum.solutions, shard.solutions, &sum.solutions) || sum.solutions > mostSolutions)
+        return "more solutions than one run can count";
+    if (__builtin_add_overflow(sum.marks, shard.marks, &sum.marks) ||
+        __builtin_add_overflow(sum.workingDisplays, shard.workingDisplays, &sum.workingDisplays))
+        return "more values marked or working displays than a count holds";
+    // Each time is at most kMostSeconds: any number of them add up to a
+    // finite sum.
+    sum.seconds += shard.seconds;
+    if (shard.smallestUpperBound)
+        sum.smallestUpperBound = std::min(sum.smallestUpperBound.value_or(*shard.smallestUpperBound), *shard.smallestUpperBound);
+    run = sum;
+    return {};
+}
 
 bool IsCensusShardFile(const std::string& file) {
     if (!NotAFileProblem(file).empty()) return false;
@@ -429,17 +444,9 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
         const CensusShard& s = runs.front()->shard;
         for (const auto& [bound, row] : s.rows) census.AddRow(bound, row);
         // Four cubes a solution: the census's cube counts must not wrap.
-        const RunSummary& summary = s.summary;
-        if (run.solutions > static_cast<std::int64_t>(UINT64_MAX / 4) - summary.solutions)
-            return "more solutions than a census can count";
-        run.solutions += summary.solutions;
-        if (summary.smallestUpperBound)
-            run.smallestUpperBound =
-                std::min(run.smallestUpperBound.value_or(*summary.smallestUpperBound), *summary.smallestUpperBound);
-        if (__builtin_add_overflow(run.marks, summary.marks, &run.marks) ||
-            __builtin_add_overflow(run.workingDisplays, summary.workingDisplays, &run.workingDisplays))
-            return "more values marked or working displays than a count holds";
-        run.seconds += summary.seconds;
+        if (std::string problem = AddShardSummary(run, s.summary, static_cast<std::int64_t>(UINT64_MAX / 4));
+            !problem.empty())
+            return problem;
     }
     if (!replicas.empty() || !twice.empty() || !copies.empty())
         report = "run twice and compared: shards " + NumberList(twice) + " (" + std::to_string(twice.size()) +
