@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -85,12 +86,12 @@ TEST(Checkpoint, ReadsBackACensus) {
     for (const auto& [from, to, error] :
          {std::tuple{"\"leaderDigest\":\"fedcba9876543210\"", "\"leaderDigest\":\"fedcba987654321\"",
                      "the census row of bound 58 lacks a \"leaderDigest\" of 16 hexadecimal digits"},
-          {"\"classes\":49", "\"classes\":50",
+          {"\"lineClasses\":49", "\"lineClasses\":50",
            "the census row of bound 58 does not count the cubes its line classes hold"},
           {"\"cubes\":18288", "\"cubes\":18292",
            "the census row of bound 58 does not count 4 cubes for each solution"},
-          {"\"symmetricClasses\":2", "\"symmetricClasses\":3",
-           "the census row of bound 58 counts other symmetric classes than its stabilisers"},
+          {"\"symmetricLineClasses\":2", "\"symmetricLineClasses\":3",
+           "the census row of bound 58 counts other symmetric line classes than its line stabilisers"},
           {"\"transformations\":{\"all\":3072,\"lines\":384}",
            "\"transformations\":{\"all\":3072,\"lines\":385}",
            "the census is not taken under this program's 3072 maps and 384 transformations"}}) {
@@ -100,6 +101,29 @@ TEST(Checkpoint, ReadsBackACensus) {
         text.replace(at, std::string(from).size(), to);
         EXPECT_EQ(ReadCheckpoint(Resealed(text)).error, error) << text;
     }
+}
+
+// A census checkpoint written with the older names of a census row
+// ("classes" the line classes, "allClasses" the classes) resumes as well.
+TEST(Checkpoint, ReadsTheOlderNamesOfACensusRow) {
+    nlohmann::json value = nlohmann::json::parse(CheckpointText(CensusSample()));
+    const std::map<std::string, std::string> old = {{"classes", "allClasses"},
+                                                    {"symmetricClasses", "allSymmetricClasses"},
+                                                    {"lineClasses", "classes"},
+                                                    {"symmetricLineClasses", "symmetricClasses"},
+                                                    {"lineStabilisers", "stabilisers"}};
+    auto rename = [&](nlohmann::json& row) {
+        nlohmann::json renamed = nlohmann::json::object();
+        for (const auto& [name, v] : row.items()) renamed[old.contains(name) ? old.at(name) : name] = v;
+        row = renamed;
+    };
+    for (nlohmann::json& row : value["census"]["bounds"]) rename(row);
+    rename(value["census"]["total"]);
+    const std::string text = value.dump();
+    ASSERT_NE(text.find("\"allClasses\":7"), std::string::npos) << text;
+    const CheckpointReading r = ReadCheckpoint(Resealed(text));
+    ASSERT_TRUE(r.checkpoint) << r.error;
+    EXPECT_EQ(*r.checkpoint, CensusSample());
 }
 
 // Any JSON spacing is read.

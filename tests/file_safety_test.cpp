@@ -70,6 +70,25 @@ auto ForgedCensus(const std::string& file, std::function<void(nlohmann::json& he
     };
 }
 
+// A census row under the names of older files, which --merge still reads:
+// "classes" there are the line classes, "allClasses" the classes.
+nlohmann::json WithOldNames(const nlohmann::json& row) {
+    static const std::map<std::string, std::string> kOld = {
+        {"classes", "allClasses"},           {"symmetricClasses", "allSymmetricClasses"},
+        {"lineClasses", "classes"},          {"symmetricLineClasses", "symmetricClasses"},
+        {"lineStabilisers", "stabilisers"}};
+    nlohmann::json old = nlohmann::json::object();
+    for (const auto& [name, value] : row.items()) old[kOld.contains(name) ? kOld.at(name) : name] = value;
+    return old;
+}
+
+auto OldCensusNames(const std::string& file) {
+    return ForgedCensus(file, [](nlohmann::json&, nlohmann::json& census, nlohmann::json&) {
+        for (nlohmann::json& row : census["bounds"]) row = WithOldNames(row);
+        census["total"] = WithOldNames(census["total"]);
+    });
+}
+
 // A cube shard's summary changed: `from` replaced by `to` in its last line.
 auto ForgedSummary(const std::string& file, const std::string& from, const std::string& to) {
     return [file, from, to](const std::string& dir) {
@@ -301,11 +320,25 @@ const Case kCases[] = {
                       census["total"]["cubes"] = census["total"]["cubes"].get<std::uint64_t>() + 1;
                   }),
      "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "does not count 4 cubes for each solution", {}},
+    // Census shards written with the older names merge, alone or with
+    // shards of today's, into the census of today's names.
+    {"census_old_names_merge", {"c1.json", "c2.json", "c3.json"},
+     [](const std::string& dir) {
+         OldCensusNames("c1.json")(dir);
+         OldCensusNames("c3.json")(dir);
+     },
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json -o {dir}/census.json", 0, "", {},
+     [](const std::string& dir) {
+         const std::string old = ReadFile(dir + "/census.json");
+         EXPECT_NE(old.find("\"lineClasses\": 288"), std::string::npos) << old;
+         EXPECT_EQ(WithoutTime(old),
+                   WithoutTime(RunDriver("--merge " + Made("c1.json") + " " + Made("c2.json") + " " + Made("c3.json")).out));
+     }},
     {"census_more_line_classes_than_cubes", {"c1.json", "c2.json", "c3.json"},
      ForgedCensus("c1.json",
                   [](nlohmann::json&, nlohmann::json& census, nlohmann::json&) {
-                      census["bounds"][0]["classes"] = census["bounds"][0]["cubes"].get<std::uint64_t>() + 1;
-                      census["total"]["classes"] = census["bounds"][0]["classes"];
+                      census["bounds"][0]["lineClasses"] = census["bounds"][0]["cubes"].get<std::uint64_t>() + 1;
+                      census["total"]["lineClasses"] = census["bounds"][0]["lineClasses"];
                   }),
      "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "does not count the cubes its line classes hold", {}},
     {"census_smallest_bound_of_no_row", {"c1.json", "c2.json", "c3.json"},
