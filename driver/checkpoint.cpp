@@ -317,7 +317,9 @@ bool ReadSolutionText(const std::string& tail, LastSolution& last) {
 }  // namespace
 
 std::string RunDifference(const Checkpoint& c, const RunSettings& settings, const std::string& output,
-                          const std::vector<WorkUnit>& runUnits, std::size_t firstUnit, std::size_t units) {
+                          const std::vector<WorkUnit>& runUnits, std::size_t firstUnit, std::size_t units,
+                          std::size_t& emptyFrom) {
+    emptyFrom = firstUnit + static_cast<std::size_t>(std::min<std::uint64_t>(c.unitsDone, units));
     if (c.units != units)
         return "\"units\" is " + std::to_string(c.units) + ", this run has " + std::to_string(units) +
                " work units";
@@ -338,6 +340,9 @@ std::string RunDifference(const Checkpoint& c, const RunSettings& settings, cons
     if (c.outputBytes == 0) {
         if (c.solutions != 0 && !settings.quiet)
             return "\"solutions\" is " + std::to_string(c.solutions) + ", the output holds none";
+        // Every unit done is empty; while the start values may still be in
+        // use, a unit run again alone would not begin where the run did.
+        if (!settings.quiet && !c.start) emptyFrom = firstUnit;
         return {};
     }
     if (settings.quiet) return "\"outputBytes\" is not 0, but a quiet run writes only at its end";
@@ -360,12 +365,14 @@ std::string RunDifference(const Checkpoint& c, const RunSettings& settings, cons
     // The last solution lies in one of the units done, else a resumed run
     // would write it again.
     const auto done = runUnits.begin() + static_cast<std::ptrdiff_t>(firstUnit + c.unitsDone);
-    const bool inUnitDone = std::any_of(runUnits.begin() + static_cast<std::ptrdiff_t>(firstUnit), done, [&](const WorkUnit& u) {
+    const auto lastUnit = std::find_if(runUnits.begin() + static_cast<std::ptrdiff_t>(firstUnit), done, [&](const WorkUnit& u) {
         return u.c04 == last.c04 && (!u.c11 || *u.c11 == last.c11);
     });
-    if (!inUnitDone)
+    if (lastUnit == done)
         return "\"unitsDone\" is " + std::to_string(c.unitsDone) +
                ", but the output's last solution lies in a later unit";
+    // After a solution the start values are used up (freshStart is 1).
+    emptyFrom = static_cast<std::size_t>(lastUnit - runUnits.begin()) + 1;
     return {};
 }
 

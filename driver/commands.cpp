@@ -144,6 +144,21 @@ void RemoveLeftoversOf(const Options& options) {
         if (file) RemoveLeftovers(*file);
 }
 
+// The units a checkpoint counts as done after the output's last solution,
+// from `emptyFrom` on, are run again before the run goes on: a checkpoint
+// that claims more units done than were run would leave their solutions
+// out. This costs at most the work since the last solution was found.
+std::string EmptyUnitsProblem(const SearchState& state, const RunSettings& settings, const SplitPlan& plan,
+                              const Checkpoint& resumed, std::size_t emptyFrom) {
+    const std::size_t done = plan.first + static_cast<std::size_t>(resumed.unitsDone);
+    const std::size_t first = FirstUnitWithASolution(state, settings.engine, plan.units, emptyFrom, done);
+    if (first == done) return {};
+    const WorkUnit& unit = plan.units[first];
+    return "\"unitsDone\" is " + std::to_string(resumed.unitsDone) + ", but work unit " + std::to_string(first) +
+           " (c04 = " + std::to_string(unit.c04) + (unit.c11 ? ", c11 = " + std::to_string(*unit.c11) : "") +
+           "), counted as done, holds solutions that the output lacks";
+}
+
 }  // namespace
 
 RunSettings SettingsOf(const Options& o) {
@@ -203,13 +218,17 @@ int RunCommand(const Options& options, const RunSettings& settings) {
         plan = PlanSplit(state, settings);
         // Stopped while the units were planned: nothing is written yet.
         if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
-        if (resumed)
-            if (const std::string problem = RunDifference(*resumed, settings, *options.output, plan->units,
-                                                          plan->first, plan->end - plan->first);
-                !problem.empty())
+        if (resumed) {
+            std::size_t emptyFrom = 0;
+            std::string problem = RunDifference(*resumed, settings, *options.output, plan->units, plan->first,
+                                                plan->end - plan->first, emptyFrom);
+            if (problem.empty()) problem = EmptyUnitsProblem(state, settings, *plan, *resumed, emptyFrom);
+            if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
+            if (!problem.empty())
                 return Fail("--resume: " + Printable(*options.checkpoint) + ": does not fit the run or its output: " +
                                 problem,
                             kExitBadCommandLine);
+        }
     }
     // A resumable census keeps its classes file as a log of the classes so
     // far; without a checkpoint the classes wait in memory for the end.

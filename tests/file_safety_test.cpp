@@ -262,6 +262,26 @@ const Case kCases[] = {
     {"checkpoint_one_unit_more", {"run.json", "run.ckpt"},
      ForgedCheckpoint([](nlohmann::json& c) { c["unitsDone"] = c["units"].get<int>() + 1; }), kResume, 2,
      "\"unitsDone\"", {"run.json", "run.ckpt"}},
+    // More units done than the output's solutions reach: the checkpoint of
+    // a run stopped at its middle solution, but counting every unit done.
+    // The units after that solution's are run again, and the first that
+    // holds a solution refuses it (before, the resumed run ended at once
+    // with half the solutions and exit 0).
+    {"checkpoint_units_done_moved_over_solutions", {"run.json", "run.ckpt"},
+     [](const std::string& dir) {
+         const std::string output = ReadFile(dir + "/run.json");
+         std::size_t end = 0;
+         const int half = std::count(output.begin(), output.end(), '\n') / 2;
+         for (int line = 0; line < half; ++line) end = output.find('\n', end) + 1;
+         const std::size_t start = output.rfind('\n', end - 2) + 1;
+         const nlohmann::json last = nlohmann::json::parse(output.substr(start, end - start));
+         Forge(dir + "/run.ckpt", [&](nlohmann::json& c) {
+             c["outputBytes"] = end;
+             c["solutions"] = last["solution"];
+             c["smallestUpperBound"] = last["smallestUpperBound"];
+         });
+     },
+     kResume, 2, "counted as done, holds solutions that the output lacks", {"run.json", "run.ckpt"}},
     // The same for a text output, whose last solution is read from its
     // layers.
     {"checkpoint_text_fewer_units_done", {"text.txt", "text.ckpt"},
