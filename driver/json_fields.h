@@ -49,7 +49,8 @@ inline std::string Count(json::value value, std::string_view field, std::uint64_
 // Null, or the text of a string.
 inline std::string NullOrText(json::value value, std::string_view field, std::optional<std::string>& out) {
     bool null = false;
-    if (const error_code e = value.is_null().get(null)) return Problem(e, FieldName(field), "null or a string");
+    if (const error_code e = value.is_null().get(null))
+        return Problem(e, FieldName(field), "null or a string");
     if (null) {
         out.reset();
         return {};

@@ -21,7 +21,8 @@ TextVerdict ReadShardText(std::string_view text, std::int64_t& shard, std::int64
     const auto slash = text.find('/');
     if (slash == std::string_view::npos) return TextVerdict::noCipher;
     std::int64_t k = 0, n = 0;
-    for (const auto& [digits, target] : {std::pair{text.substr(0, slash), &k}, {text.substr(slash + 1), &n}}) {
+    for (const auto& [digits, target] :
+         {std::pair{text.substr(0, slash), &k}, {text.substr(slash + 1), &n}}) {
         if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
             return TextVerdict::noCipher;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), *target);
@@ -76,7 +77,8 @@ std::string ReadStartValuesText(std::string_view text, std::int32_t upperBound, 
                                    driver::Quoted(text));
     StartValues read;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const TextVerdict verdict = ReadStartValue(parts[i], 64 - upperBound, upperBound + 1, *StartCell(read, i));
+        const TextVerdict verdict =
+            ReadStartValue(parts[i], 64 - upperBound, upperBound + 1, *StartCell(read, i));
         if (verdict != TextVerdict::accepted)
             return Refusal(std::string(name) + " " + std::string(kStartCells[i]), verdict, parts[i],
                            StartValuesAccepted(upperBound));
@@ -104,13 +106,16 @@ std::string ReadSlice(json::value value, ShardSlice& slice) {
         if (const error_code e = field.unescaped_key().get(key)) return NotJson(e);
         json::value v;
         if (const error_code e = field.value().get(v)) return NotJson(e);
-        const auto which = std::find(std::begin(kSliceNames), std::end(kSliceNames), key) - std::begin(kSliceNames);
+        const auto which =
+            std::find(std::begin(kSliceNames), std::end(kSliceNames), key) - std::begin(kSliceNames);
         if (which == kSliceFields || std::exchange(seen[which], true))
             return "an unknown or repeated field " + FieldName(key) + " in \"units\"";
-        if (std::string problem = Count(v, key, SliceMember(slice, static_cast<int>(which))); !problem.empty())
+        if (std::string problem = Count(v, key, SliceMember(slice, static_cast<int>(which)));
+            !problem.empty())
             return problem;
     }
-    if (!seen[sliceFirst] || !seen[sliceEnd] || !seen[sliceOf] || slice.first > slice.end || slice.end > slice.of)
+    if (!seen[sliceFirst] || !seen[sliceEnd] || !seen[sliceOf] || slice.first > slice.end ||
+        slice.end > slice.of)
         return "\"units\" is not a slice {\"first\", \"end\", \"of\"} of the run's work units";
     return {};
 }
@@ -139,29 +144,39 @@ enum SummaryField {
     kSummaryFields
 };
 constexpr std::string_view kSummaryNames[kSummaryFields] = {
-    "upperBound", "solutions", "smallestUpperBound", "marks", "workingDisplays",
-    "seconds",    "complete",  "shard",              "start", "units"};
+    "upperBound",      "solutions", "smallestUpperBound", "marks",
+    "workingDisplays", "seconds",   "complete",           "shard",
+    "start",           "units"};
 
 constexpr std::int64_t kMostSolutions = std::numeric_limits<std::int64_t>::max();
 
 std::string SummaryValue(const RunSummary& s, SummaryField field) {
     switch (field) {
-        case upperBound: return std::to_string(s.upperBound);
-        case solutions: return std::to_string(s.solutions);
+        case upperBound:
+            return std::to_string(s.upperBound);
+        case solutions:
+            return std::to_string(s.solutions);
         case smallestUpperBound:
             return s.smallestUpperBound ? std::to_string(*s.smallestUpperBound) : std::string("null");
-        case marks: return std::to_string(s.marks);
-        case workingDisplays: return std::to_string(s.workingDisplays);
+        case marks:
+            return std::to_string(s.marks);
+        case workingDisplays:
+            return std::to_string(s.workingDisplays);
         case seconds: {
             char text[32];
             std::snprintf(text, sizeof text, "%.6f", s.seconds);
             return text;
         }
-        case complete: return s.complete ? "true" : "false";
-        case shard: return Quoted(ShardText(s.shard, s.shards), '"');
-        case start: return s.start ? Quoted(StartValuesText(*s.start), '"') : std::string("null");
-        case units: return SliceJson(s.slice);
-        case kSummaryFields: break;
+        case complete:
+            return s.complete ? "true" : "false";
+        case shard:
+            return Quoted(ShardText(s.shard, s.shards), '"');
+        case start:
+            return s.start ? Quoted(StartValuesText(*s.start), '"') : std::string("null");
+        case units:
+            return SliceJson(s.slice);
+        case kSummaryFields:
+            break;
     }
     return {};
 }
@@ -172,8 +187,10 @@ std::string SliceJson(const ShardSlice& slice) {
     ShardSlice copy = slice;
     std::string text;
     for (int f = 0; f < kSliceFields; ++f)
-        text.append(f > 0 ? ", " : "{").append(FieldName(kSliceNames[f])).append(": ").append(
-            std::to_string(SliceMember(copy, f)));
+        text.append(f > 0 ? ", " : "{")
+            .append(FieldName(kSliceNames[f]))
+            .append(": ")
+            .append(std::to_string(SliceMember(copy, f)));
     return text + "}";
 }
 
@@ -189,8 +206,10 @@ std::string SummaryJson(const RunSummary& summary) {
     const int fields = summary.shards > 0 ? kSummaryFields : shard;
     std::string text = "{\"summary\": {";
     for (int f = 0; f < fields; ++f)
-        text.append(f > 0 ? ", " : "").append(FieldName(kSummaryNames[f])).append(": ").append(
-            SummaryValue(summary, static_cast<SummaryField>(f)));
+        text.append(f > 0 ? ", " : "")
+            .append(FieldName(kSummaryNames[f]))
+            .append(": ")
+            .append(SummaryValue(summary, static_cast<SummaryField>(f)));
     return text + "}}\n";
 }
 
@@ -241,12 +260,14 @@ std::string ReadSummaryObject(std::string_view text, bool shardOnly, RunSummary&
                 problem = Count(v, key, s.workingDisplays);
                 break;
             case seconds:
-                if (const error_code e = v.get_double().get(s.seconds)) return Problem(e, FieldName(key), "a number");
+                if (const error_code e = v.get_double().get(s.seconds))
+                    return Problem(e, FieldName(key), "a number");
                 if (!(s.seconds >= 0) || !(s.seconds <= kMostSeconds))
                     return FieldName(key) + " is not a time from 0 to 10^12 s";
                 break;
             case complete:
-                if (const error_code e = v.get_bool().get(s.complete)) return Problem(e, FieldName(key), "true or false");
+                if (const error_code e = v.get_bool().get(s.complete))
+                    return Problem(e, FieldName(key), "true or false");
                 break;
             case shard: {
                 std::string_view k;
@@ -273,7 +294,8 @@ std::string ReadSummaryObject(std::string_view text, bool shardOnly, RunSummary&
         if (!seen[f] && (seen[shard] || f < shard)) return "the summary lacks " + FieldName(kSummaryNames[f]);
     if (startText) {
         StartValues values;
-        if (std::string problem = ReadStartValuesText(*startText, s.upperBound, "the summary's \"start\"", values);
+        if (std::string problem =
+                ReadStartValuesText(*startText, s.upperBound, "the summary's \"start\"", values);
             !problem.empty())
             return problem;
         s.start = values;

@@ -60,9 +60,9 @@ struct RunSummary {
     std::uint64_t marks = 0;
     std::uint64_t workingDisplays = 0;
     double seconds = 0;
-    bool complete = false;  // the enumeration was exhausted
-    std::int64_t shard = 0;   // K of "K/N"; 0 for a whole run, whose summary has no K/N
-    std::int64_t shards = 0;  // N
+    bool complete = false;                  // the enumeration was exhausted
+    std::int64_t shard = 0;                 // K of "K/N"; 0 for a whole run, whose summary has no K/N
+    std::int64_t shards = 0;                // N
     std::optional<StartValues> start = {};  // a shard's start values, null if none
     ShardSlice slice = {};                  // the work units a shard ran
 

@@ -39,7 +39,8 @@ TEST(MergeSummary, RefusesACountThatWouldWrapAndKeepsTheRunAsItWas) {
         const char* problem;
     } cases[] = {
         {ShardOf(1, 58, 0), kMostNumbered, "more solutions than one run can count"},
-        {ShardOf(0, std::nullopt, 1), kMostNumbered, "more values marked or working displays than a count holds"},
+        {ShardOf(0, std::nullopt, 1), kMostNumbered,
+         "more values marked or working displays than a count holds"},
         {ShardOf(0, std::nullopt, 0, 1), kMostNumbered,
          "more values marked or working displays than a count holds"},
     };
@@ -52,7 +53,8 @@ TEST(MergeSummary, RefusesACountThatWouldWrapAndKeepsTheRunAsItWas) {
     constexpr std::int64_t kCensusMost = std::numeric_limits<std::int64_t>::max() / 2;
     RunSummary census{80, kCensusMost - 1, 58, 0, 0, 0, true};
     EXPECT_EQ(AddShardSummary(census, ShardOf(1, 58, 0), kCensusMost), "");
-    EXPECT_EQ(AddShardSummary(census, ShardOf(1, 58, 0), kCensusMost), "more solutions than one run can count");
+    EXPECT_EQ(AddShardSummary(census, ShardOf(1, 58, 0), kCensusMost),
+              "more solutions than one run can count");
     EXPECT_EQ(census.solutions, kCensusMost);
 }
 
@@ -60,7 +62,8 @@ TEST(MergeSummary, RefusesACountThatWouldWrapAndKeepsTheRunAsItWas) {
 // have, stays a number JSON can hold.
 TEST(MergeSummary, TimesAddUpToAFiniteNumber) {
     RunSummary run{80, 0, std::nullopt, 0, 0, 0, true};
-    for (int i = 0; i < 1'000'000; ++i) ASSERT_EQ(AddShardSummary(run, ShardOf(0, std::nullopt, 0, 0, kMostSeconds), kMostNumbered), "");
+    for (int i = 0; i < 1'000'000; ++i)
+        ASSERT_EQ(AddShardSummary(run, ShardOf(0, std::nullopt, 0, 0, kMostSeconds), kMostNumbered), "");
     EXPECT_TRUE(std::isfinite(run.seconds));
     EXPECT_EQ(run.seconds, 1e18);
 }

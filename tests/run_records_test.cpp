@@ -21,9 +21,13 @@ TEST(RunRecords, ASummaryReadsBackAsWritten) {
     shard.shards = 8;
     shard.start = StartValues{.c04 = 13, .c10 = 57, .c11 = 7, .c14 = 20, .c09 = 23};
     shard.slice = {4, 9, 12};
-    RunSummary widest{kMaxUpperBound, std::numeric_limits<std::int64_t>::max(), std::nullopt,
-                      std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::uint64_t>::max(),
-                      kMostSeconds, false};
+    RunSummary widest{kMaxUpperBound,
+                      std::numeric_limits<std::int64_t>::max(),
+                      std::nullopt,
+                      std::numeric_limits<std::uint64_t>::max(),
+                      std::numeric_limits<std::uint64_t>::max(),
+                      kMostSeconds,
+                      false};
     widest.shard = widest.shards = std::numeric_limits<std::int64_t>::max();
     widest.slice = {0, 0, std::numeric_limits<std::uint64_t>::max()};
     for (const RunSummary& written : {whole, shard, widest}) {
@@ -69,14 +73,15 @@ TEST_P(ShardTexts, AreReadOneWay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ShardTexts,
-    ::testing::Values(ShardTextCase{"2/8", TextVerdict::accepted}, ShardTextCase{"8/8", TextVerdict::accepted},
-                      ShardTextCase{"9223372036854775807/9223372036854775807", TextVerdict::accepted},
-                      ShardTextCase{"9/8", TextVerdict::erroneousNumber},
-                      ShardTextCase{"0/8", TextVerdict::erroneousNumber},
-                      ShardTextCase{"1/9223372036854775808", TextVerdict::erroneousNumber},
-                      ShardTextCase{"2", TextVerdict::noCipher}, ShardTextCase{"/8", TextVerdict::noCipher},
-                      ShardTextCase{"2/", TextVerdict::noCipher}, ShardTextCase{"2/3/4", TextVerdict::noCipher},
-                      ShardTextCase{"+2/8", TextVerdict::noCipher}, ShardTextCase{" 2/8", TextVerdict::noCipher}));
+    ::testing::Values(
+        ShardTextCase{"2/8", TextVerdict::accepted}, ShardTextCase{"8/8", TextVerdict::accepted},
+        ShardTextCase{"9223372036854775807/9223372036854775807", TextVerdict::accepted},
+        ShardTextCase{"9/8", TextVerdict::erroneousNumber},
+        ShardTextCase{"0/8", TextVerdict::erroneousNumber},
+        ShardTextCase{"1/9223372036854775808", TextVerdict::erroneousNumber},
+        ShardTextCase{"2", TextVerdict::noCipher}, ShardTextCase{"/8", TextVerdict::noCipher},
+        ShardTextCase{"2/", TextVerdict::noCipher}, ShardTextCase{"2/3/4", TextVerdict::noCipher},
+        ShardTextCase{"+2/8", TextVerdict::noCipher}, ShardTextCase{" 2/8", TextVerdict::noCipher}));
 
 TEST(RunRecords, StartValuesReadBackAsWritten) {
     const StartValues start{.c04 = 13, .c10 = 57, .c11 = 7, .c14 = 20, .c09 = 23};
@@ -85,15 +90,18 @@ TEST(RunRecords, StartValuesReadBackAsWritten) {
     ASSERT_EQ(ReadStartValuesText(StartValuesText(start), 58, "--start", read), "");
     EXPECT_EQ(read, start);
     for (const auto& [text, problem] :
-         {std::pair{"13,7,57,20", "--start: five values are needed, c04,c11,c10,c14,c09, separated by commas, "
-                                  "not '13,7,57,20'"},
-          {"13,7,57,20,23,1", "--start: five values are needed, c04,c11,c10,c14,c09, separated by commas, not "
-                              "'13,7,57,20,23,1'"},
+         {std::pair{"13,7,57,20",
+                    "--start: five values are needed, c04,c11,c10,c14,c09, separated by commas, "
+                    "not '13,7,57,20'"},
+          {"13,7,57,20,23,1",
+           "--start: five values are needed, c04,c11,c10,c14,c09, separated by commas, not "
+           "'13,7,57,20,23,1'"},
           {"13,7,,20,23", "--start c10: no input: give a whole number from 6 to 59 (64-U to U+1 for U = 58)"},
           {"13,x,57,20,23",
            "--start c11: no cipher: 'x' is not a whole number from 6 to 59 (64-U to U+1 for U = 58)"},
           {"13,7,57,20,60",
-           "--start c09: erroneous number: '60' is not a whole number from 6 to 59 (64-U to U+1 for U = 58)"}})
+           "--start c09: erroneous number: '60' is not a whole number from 6 to 59 (64-U to U+1 for U = "
+           "58)"}})
         EXPECT_EQ(ReadStartValuesText(text, 58, "--start", read), problem) << text;
     EXPECT_EQ(read, start) << "a refused text leaves the values as they were";
 }
