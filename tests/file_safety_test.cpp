@@ -361,6 +361,14 @@ const Case kCases[] = {
                       census["total"]["lineClasses"] = census["bounds"][0]["lineClasses"];
                   }),
      "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "does not count the cubes its line classes hold", {}},
+    // A census shard's summary is read where a cube shard's is, with the
+    // same words for what is wrong.
+    {"census_summary_as_a_cube_shards", {"c1.json", "c2.json", "c3.json"},
+     ForgedCensus("c2.json", [](nlohmann::json&, nlohmann::json&, nlohmann::json& summary) { summary["marks"] = -5; }),
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "c2.json:3: \"marks\" is not a count", {}},
+    {"cube_summary_as_a_census_shards", {"s1.json", "s2.json", "s3.json"},
+     ForgedSummary("s2.json", "\"marks\": ", "\"marks\": -"),
+     "--merge {dir}/s1.json {dir}/s2.json {dir}/s3.json", 2, "\"marks\" is not a count", {}},
     {"census_smallest_bound_of_no_row", {"c1.json", "c2.json", "c3.json"},
      ForgedCensus("c1.json",
                   [](nlohmann::json&, nlohmann::json&, nlohmann::json& summary) { summary["smallestUpperBound"] = 57; }),
