@@ -145,18 +145,30 @@ void RemoveLeftoversOf(const Options& options) {
 }
 
 // The units a checkpoint counts as done after the output's last solution,
-// from `emptyFrom` on, are run again before the run goes on: a checkpoint
-// that claims more units done than were run would leave their solutions
-// out. This costs at most the work since the last solution was found.
+// from `emptyFrom` on, are run again before the run goes on, each to its
+// first solution: a checkpoint that claims more units done than were run
+// would leave their solutions out. So that a resumption costs little, they
+// are run as far as their expected work stays within a sixteenth of that of
+// all units done.
 std::string EmptyUnitsProblem(const SearchState& state, const RunSettings& settings, const SplitPlan& plan,
                               const Checkpoint& resumed, std::size_t emptyFrom) {
     const std::size_t done = plan.first + static_cast<std::size_t>(resumed.unitsDone);
-    const std::size_t first = FirstUnitWithASolution(state, settings.engine, plan.units, emptyFrom, done);
-    if (first == done) return {};
+    if (emptyFrom >= done) return {};
+    // A run without shards or progress line has not estimated it yet (0.5 s
+    // at U = 80).
+    const std::vector<double> work = plan.work.empty() ? ExpectedWork(state, plan.units) : plan.work;
+    if (work.size() != plan.units.size()) return {};  // stopped by a signal
+    double budget = 0;
+    for (std::size_t i = plan.first; i < done; ++i) budget += work[i] / 16;
+    std::size_t checked = emptyFrom;
+    for (double sum = 0; checked < done && (sum += work[checked]) <= budget;) ++checked;
+    const std::size_t first = FirstUnitWithASolution(state, settings.engine, plan.units, emptyFrom, checked);
+    if (first == checked) return {};
     const WorkUnit& unit = plan.units[first];
+    std::string where = "c04 = " + std::to_string(unit.c04);
+    if (unit.c11) where += ", c11 = " + std::to_string(*unit.c11);
     return "\"unitsDone\" is " + std::to_string(resumed.unitsDone) + ", but work unit " + std::to_string(first) +
-           " (c04 = " + std::to_string(unit.c04) + (unit.c11 ? ", c11 = " + std::to_string(*unit.c11) : "") +
-           "), counted as done, holds solutions that the output lacks";
+           " (" + where + "), counted as done, holds solutions that the output lacks";
 }
 
 }  // namespace
