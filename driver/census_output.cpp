@@ -29,7 +29,7 @@ std::string DigestText(std::uint64_t digest) {
     return text;
 }
 
-// "2:10 4:1": the symmetric classes by stabiliser size.
+// "2:10 4:1": the symmetric line classes by the size of their stabiliser.
 std::string StabiliserText(const CensusRow& row) {
     std::string text;
     for (const auto& [size, count] : row.stabilisers) {
@@ -48,7 +48,7 @@ std::string StabiliserJson(const CensusRow& row) {
 
 std::string RowText(const std::string& label, const CensusRow& row) {
     char line[200];
-    std::snprintf(line, sizeof line, "%6s %13llu %14llu %12llu %10llu %10llu %10llu  %s\n", label.c_str(),
+    std::snprintf(line, sizeof line, "%6s %13llu %14llu %12llu %10llu %13llu %10llu  %s\n", label.c_str(),
                   static_cast<unsigned long long>(row.solutions), static_cast<unsigned long long>(row.cubes),
                   static_cast<unsigned long long>(row.allClasses),
                   static_cast<unsigned long long>(row.allSymmetricClasses),
@@ -57,14 +57,39 @@ std::string RowText(const std::string& label, const CensusRow& row) {
     return line;
 }
 
+// A census row's counts under their JSON names, in the order they are
+// written, and the name of its line stabilisers; the digest follows.
+struct RowNames {
+    std::pair<const char*, std::uint64_t CensusRow::*> counts[6];
+    const char* lineStabilisers;
+};
+constexpr RowNames kRowNames = {{{"solutions", &CensusRow::solutions},
+                                 {"cubes", &CensusRow::cubes},
+                                 {"classes", &CensusRow::allClasses},
+                                 {"symmetricClasses", &CensusRow::allSymmetricClasses},
+                                 {"lineClasses", &CensusRow::classes},
+                                 {"symmetricLineClasses", &CensusRow::symmetricClasses}},
+                                "lineStabilisers"};
+// The names that census shards and checkpoints were written with before:
+// "classes" there are the line classes, and a row with "allClasses" is of
+// this form.
+constexpr RowNames kOldRowNames = {{{"solutions", &CensusRow::solutions},
+                                    {"cubes", &CensusRow::cubes},
+                                    {"classes", &CensusRow::classes},
+                                    {"symmetricClasses", &CensusRow::symmetricClasses},
+                                    {"allClasses", &CensusRow::allClasses},
+                                    {"allSymmetricClasses", &CensusRow::allSymmetricClasses}},
+                                   "stabilisers"};
+constexpr const char* kOldFormMark = "allClasses";
+constexpr const char* kRowDigest = "leaderDigest";
+constexpr std::size_t kRowMembers = std::size(kRowNames.counts) + 2;
+
 std::string RowJson(const CensusRow& row) {
-    return "\"solutions\": " + std::to_string(row.solutions) + ", \"cubes\": " + std::to_string(row.cubes) +
-           ", \"classes\": " + std::to_string(row.classes) +
-           ", \"symmetricClasses\": " + std::to_string(row.symmetricClasses) +
-           ", \"allClasses\": " + std::to_string(row.allClasses) +
-           ", \"allSymmetricClasses\": " + std::to_string(row.allSymmetricClasses) +
-           ", \"stabilisers\": " + StabiliserJson(row) + ", \"leaderDigest\": \"" +
-           DigestText(row.leaderDigest) + "\"}";
+    std::string text;
+    for (const auto& [name, count] : kRowNames.counts)
+        text.append("\"").append(name).append("\": ").append(std::to_string(row.*count)).append(", ");
+    return text.append("\"").append(kRowNames.lineStabilisers).append("\": ").append(StabiliserJson(row))
+        .append(", \"").append(kRowDigest).append("\": \"").append(DigestText(row.leaderDigest)).append("\"}");
 }
 
 std::string Refused(const std::string& where, const std::string& what) { return where + " " + what; }
@@ -112,21 +137,17 @@ std::string CountsProblem(const CensusRow& row) {
     return {};
 }
 
-// ROW of CensusObject: exactly its eight members.
+// ROW of CensusObject: exactly its members.
 std::string ReadRow(const nlohmann::json& object, const std::string& where, std::size_t otherMembers,
                     CensusRow& row) {
     if (!object.is_object()) return Refused(where, "is not an object");
-    if (object.size() != 8 + otherMembers) return Refused(where, "has other members than a census row");
-    for (const auto& [name, target] : {std::pair{"solutions", &row.solutions},
-                                       {"cubes", &row.cubes},
-                                       {"classes", &row.classes},
-                                       {"symmetricClasses", &row.symmetricClasses},
-                                       {"allClasses", &row.allClasses},
-                                       {"allSymmetricClasses", &row.allSymmetricClasses}})
-        if (std::string problem = ReadCount(object, name, where, *target); !problem.empty()) return problem;
-    const auto stabilisers = object.find("stabilisers");
+    if (object.size() != kRowMembers + otherMembers) return Refused(where, "has other members than a census row");
+    const RowNames& names = object.contains(kOldFormMark) ? kOldRowNames : kRowNames;
+    for (const auto& [name, count] : names.counts)
+        if (std::string problem = ReadCount(object, name, where, row.*count); !problem.empty()) return problem;
+    const auto stabilisers = object.find(names.lineStabilisers);
     if (stabilisers == object.end() || !stabilisers->is_object())
-        return Refused(where, "lacks the object \"stabilisers\"");
+        return Refused(where, std::string("lacks the object \"") + names.lineStabilisers + "\"");
     std::uint64_t symmetric = 0;
     for (const auto& [size, count] : stabilisers->items()) {
         int s = 0;
@@ -135,20 +156,21 @@ std::string ReadRow(const nlohmann::json& object, const std::string& where, std:
             Census::Transformations() % s != 0 || !count.is_number_unsigned() ||
             count.get<std::uint64_t>() == 0)
             return Refused(where,
-                           "has a stabiliser size that does not divide the transformations, or no count");
+                           "has a line stabiliser size that does not divide the transformations, or no count");
         row.stabilisers[s] = count.get<std::uint64_t>();
-        symmetric += count.get<std::uint64_t>();
+        if (__builtin_add_overflow(symmetric, count.get<std::uint64_t>(), &symmetric))
+            return Refused(where, "counts more line stabilisers than a count holds");
     }
     if (symmetric != row.symmetricClasses)
-        return Refused(where, "counts other symmetric classes than its stabilisers");
+        return Refused(where, "counts other symmetric line classes than its line stabilisers");
     if (std::string problem = CountsProblem(row); !problem.empty()) return Refused(where, problem);
-    const auto digest = object.find("leaderDigest");
+    const auto digest = object.find(kRowDigest);
     std::string_view text;
     if (digest != object.end() && digest->is_string()) text = digest->get_ref<const std::string&>();
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), row.leaderDigest, 16);
     if (text.size() != 16 || error != std::errc{} || end != text.data() + text.size() ||
         text.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-        return Refused(where, "lacks a \"leaderDigest\" of 16 hexadecimal digits");
+        return Refused(where, std::string("lacks a \"") + kRowDigest + "\" of 16 hexadecimal digits");
     return {};
 }
 
@@ -158,9 +180,7 @@ std::string CensusText(const Census& census, std::int32_t upperBound) {
     std::string text = "census of the complete run with upper bound " + std::to_string(upperBound) + ": " +
                        std::to_string(Census::AllTransformations()) + " maps of the cubes, " +
                        std::to_string(Census::Transformations()) + " transformations of the lines\n";
-    text += "                                      classes under the maps   line classes\n";
-    text +=
-        " bound     solutions          cubes      classes  symmetric    classes  symmetric  stabilisers\n";
+    text += " bound     solutions          cubes      classes  symmetric  line classes  symmetric  line stabilisers\n";
     for (const auto& [bound, row] : ListedRows(census.Rows(), upperBound))
         text += RowText(std::to_string(bound), row);
     return text + RowText("total", census.Total());

@@ -27,8 +27,13 @@ std::string CensusJson(const Census& census, std::int32_t upperBound);
 // line, a census shard, a checkpoint): {"upperBound": U, "transformations":
 // {"lines": 384, "all": 3072}, "bounds": [{"bound": m, ROW}, ...], "total":
 // {ROW}} with every bound from 58 to U, where ROW is "solutions", "cubes",
-// "classes", "symmetricClasses", "allClasses", "allSymmetricClasses",
-// "stabilisers" and "leaderDigest" (16 hexadecimal digits).
+// "classes" and "symmetricClasses" (under all 3,072 maps of the cubes),
+// "lineClasses" and "symmetricLineClasses" (under the 384 transformations of
+// the lines), "lineStabilisers" (the symmetric line classes by the size of
+// their stabiliser) and "leaderDigest" (16 hexadecimal digits). A row with
+// "allClasses" has the names of older files, read too: "classes" and
+// "symmetricClasses" there are the line classes, "allClasses" and
+// "allSymmetricClasses" the classes, "stabilisers" the line stabilisers.
 std::string CensusObject(const CensusRows& rows, std::int32_t upperBound);
 // The rows of such an object, checked as if it came from anywhere: its
 // bound is `upperBound`, its transformations this program's, every bound

@@ -9,7 +9,6 @@
 #include <random>
 
 #include "driver/readable_text.h"
-#include "driver/solution_output.h"
 #include "engine/number_text.h"
 #include "engine/version.h"
 
@@ -35,17 +34,11 @@ bool Whole(const json& object, const char* name, std::int64_t low, std::int64_t 
     return out >= low && out <= high;
 }
 
-bool Count(const json& object, const char* name, std::uint64_t& out) {
-    const auto it = object.find(name);
-    if (it == object.end() || !it->is_number_unsigned()) return false;
-    out = it->get<std::uint64_t>();
-    return true;
-}
-
 // The member "shard", "K/N".
 bool ShardNumbers(const json& object, std::int64_t& k, std::int64_t& n) {
     const auto it = object.find("shard");
-    return it != object.end() && it->is_string() && ReadShardText(it->get_ref<const std::string&>(), k, n);
+    return it != object.end() && it->is_string() &&
+           ReadShardText(it->get_ref<const std::string&>(), k, n) == TextVerdict::accepted;
 }
 
 // A string member of at most `longest` bytes.
@@ -80,57 +73,33 @@ std::string ReadHeader(const json& line, CensusShard& s) {
     const auto start = h->find("start");
     if (start == h->end() || !start->is_null()) return "\"start\" is not null: a census has no start values";
     const auto units = h->find("units");
-    if (units == h->end() || !units->is_object() || units->size() != 3 ||
-        !Count(*units, "first", s.unitsFirst) || !Count(*units, "end", s.unitsEnd) ||
-        !Count(*units, "of", s.units) || s.unitsFirst > s.unitsEnd || s.unitsEnd > s.units)
-        return "\"units\" is not a slice {\"first\", \"end\", \"of\"} of the run's work units";
-    return {};
+    if (units == h->end()) return "no \"units\"";
+    return ReadSliceJson(units->dump(), s.slice);
 }
 
+// The summary, read as every summary is, and then held against the header:
+// the same bound, shard and slice, no start values, and a smallest bound
+// that only solutions give.
 std::string ReadSummary(const json& line, CensusShard& s) {
-    const json* m = Member(line, "summary", 10);
-    if (m == nullptr) return "not the summary of a shard";
-    std::int64_t whole = 0;
-    if (!Whole(*m, "upperBound", 1, kMaxUpperBound, whole) || whole != s.upperBound)
-        return "the summary's upper bound is not the census shard's";
-    if (!Whole(*m, "solutions", 0, INT64_MAX, whole)) return "the summary's \"solutions\" is not a count";
-    s.solutions = whole;
-    const auto smallest = m->find("smallestUpperBound");
-    if (smallest != m->end() && smallest->is_null()) {
-        s.smallestUpperBound.reset();
-    } else if (Whole(*m, "smallestUpperBound", 1, s.upperBound, whole)) {
-        s.smallestUpperBound = static_cast<std::int32_t>(whole);
-    } else {
-        return "the summary's \"smallestUpperBound\" is neither null nor a bound";
-    }
-    if ((s.solutions == 0) != !s.smallestUpperBound)
-        return "the summary's \"smallestUpperBound\" does not fit its number of solutions";
-    if (!Count(*m, "marks", s.marks) || !Count(*m, "workingDisplays", s.workingDisplays))
-        return "the summary's \"marks\" or \"workingDisplays\" is not a count";
-    const auto seconds = m->find("seconds");
-    if (seconds == m->end() || !seconds->is_number() || !(seconds->get<double>() >= 0) ||
-        !(seconds->get<double>() <= kMostSeconds))
-        return "the summary's \"seconds\" is not a time";
-    s.seconds = seconds->get<double>();
-    const auto complete = m->find("complete");
-    if (complete == m->end() || !complete->is_boolean())
-        return "the summary's \"complete\" is not true or false";
-    s.complete = complete->get<bool>();
-    std::int64_t k = 0, n = 0;
-    if (!ShardNumbers(*m, k, n) || k != s.shard || n != s.shards)
+    if (!line.is_object() || line.size() != 1 || !line.contains("summary")) return "not the summary of a shard";
+    RunSummary& m = s.summary;
+    if (std::string problem = ReadSummaryObject(line.front().dump(), true, m); !problem.empty()) return problem;
+    if (m.upperBound != s.upperBound) return "the summary's upper bound is not the census shard's";
+    if (m.shard != s.shard || m.shards != s.shards)
         return "the summary's shard is not " + ShardText(s.shard, s.shards);
-    const auto start = m->find("start");
-    if (start == m->end() || !start->is_null()) return "the summary's \"start\" is not null";
-    const auto units = m->find("units");
-    const nlohmann::json slice = {{"first", s.unitsFirst}, {"end", s.unitsEnd}, {"of", s.units}};
-    if (units == m->end() || *units != slice) return "the summary's \"units\" are not the census shard's";
+    if (m.start) return "the summary's \"start\" is not null";
+    if (m.slice != s.slice) return "the summary's \"units\" are not the census shard's";
+    if (m.smallestUpperBound > m.upperBound)
+        return "the summary's \"smallestUpperBound\" lies above its upper bound";
+    if ((m.solutions == 0) != !m.smallestUpperBound)
+        return "the summary's \"smallestUpperBound\" does not fit its number of solutions";
     return {};
 }
 
 }  // namespace
 
 std::string CensusShardHeader(const CensusShard& s) {
-    const nlohmann::ordered_json units = {{"first", s.unitsFirst}, {"end", s.unitsEnd}, {"of", s.units}};
+    const auto units = nlohmann::ordered_json::parse(SliceJson(s.slice));
     nlohmann::ordered_json header = nlohmann::ordered_json::object();
     header["version"] = s.version;
     header["upperBound"] = s.upperBound;
@@ -192,13 +161,13 @@ CensusShardReading ReadCensusShard(std::string_view text) {
     if (std::string problem = ReadSummary(value, s); !problem.empty()) return refuse(problem);
     CensusRow total;
     for (const auto& [bound, row] : s.rows) total.Add(row);
-    if (total.solutions != static_cast<std::uint64_t>(s.solutions))
-        return refuse("the summary counts " + std::to_string(s.solutions) + " solutions, the census " +
+    if (total.solutions != static_cast<std::uint64_t>(s.summary.solutions))
+        return refuse("the summary counts " + std::to_string(s.summary.solutions) + " solutions, the census " +
                       std::to_string(total.solutions));
     std::optional<std::int32_t> smallest;
     for (const auto& [bound, row] : s.rows)
         if (row.solutions > 0 && !smallest) smallest = bound;
-    if (smallest != s.smallestUpperBound)
+    if (smallest != s.summary.smallestUpperBound)
         return refuse("the summary's smallest upper bound is not the smallest bound of its census's solutions");
     if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
         ++line;

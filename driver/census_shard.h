@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "driver/census_output.h"
+#include "driver/run_records.h"
 
 namespace zanthe::driver {
 
@@ -39,18 +40,11 @@ struct CensusShard {
     std::int32_t upperBound = 0;
     std::int64_t shard = 0;  // K of "K/N"
     std::int64_t shards = 0;
-    // The slice: work units first ... end - 1 of the run's `units`.
-    std::uint64_t unitsFirst = 0;
-    std::uint64_t unitsEnd = 0;
-    std::uint64_t units = 0;
+    ShardSlice slice;  // the work units of the run that the shard ran
     CensusRows rows;
-    // The summary; a census counts more solutions than a run numbers.
-    std::int64_t solutions = 0;
-    std::optional<std::int32_t> smallestUpperBound;
-    std::uint64_t marks = 0;
-    std::uint64_t workingDisplays = 0;
-    double seconds = 0;
-    bool complete = false;
+    // The summary, of the same shard; a census counts more solutions than a
+    // run numbers.
+    RunSummary summary;
 };
 
 // The first line of a census shard.

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
-#include "driver/solution_output.h"
+#include "driver/readable_text.h"
+#include "driver/run_records.h"
+#include "engine/cube_model.h"
 
 namespace zanthe::driver {
 
@@ -15,7 +19,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kFormat = 3;  // 3: with its checksum
+// 3: with its checksum; 4: the start values as --start takes them (3 wrote
+// them as an array of five numbers, which still reads back).
+constexpr int kFormat = 4;
+constexpr int kOldestFormat = 3;
 
 // The members a checkpoint has, each read by a checker that refuses what
 // does not fit.
@@ -81,24 +88,31 @@ public:
         return true;
     }
 
-    // null, or the five start values c04, c11, c10, c14, c09.
-    bool Start(const char* name, std::optional<StartValues>& target, std::int32_t upperBound) {
+    // null, or the start values "c04,c11,c10,c14,c09" (in format 3 five
+    // numbers in that order, read as the text they stand for).
+    bool Start(const char* name, std::optional<StartValues>& target, std::int32_t upperBound, int format) {
         const json* value = Find(name);
         if (value == nullptr) return false;
         if (value->is_null()) {
             target.reset();
             return true;
         }
-        if (!value->is_array() || value->size() != 5) return Refuse(name, "is not null or five start values");
+        std::string text;
+        if (value->is_string()) {
+            text = value->get<std::string>();
+        } else if (format == 3 && value->is_array()) {
+            for (const json& v : *value) {
+                if (!text.empty()) text += ',';
+                text += v.dump();
+            }
+        } else {
+            return Refuse(name, "is not null or the start values");
+        }
         StartValues start;
-        std::int32_t* const cells[] = {&start.c04, &start.c11, &start.c10, &start.c14, &start.c09};
-        for (std::size_t i = 0; i < 5; ++i) {
-            const json& v = (*value)[i];
-            if (!v.is_number_integer() || v.get<std::int64_t>() < 64 - upperBound ||
-                v.get<std::int64_t>() > upperBound + 1)
-                return Refuse(name, "holds a value outside " + std::to_string(64 - upperBound) + " ... " +
-                                        std::to_string(upperBound + 1));
-            *cells[i] = static_cast<std::int32_t>(v.get<std::int64_t>());
+        if (std::string problem = ReadStartValuesText(text, upperBound, Quoted(name, '"'), start);
+            !problem.empty()) {
+            if (error.empty()) error = problem;
+            return false;
         }
         target = start;
         return true;
@@ -141,7 +155,7 @@ Checkpoint CheckpointOf(const RunSettings& settings) {
 
 std::string CheckpointText(const Checkpoint& c) {
     json start = nullptr;
-    if (c.start) start = {c.start->c04, c.start->c11, c.start->c10, c.start->c14, c.start->c09};
+    if (c.start) start = StartValuesText(*c.start);
     const json command = {{"upperBound", c.upperBound}, {"start", start},      {"shard", c.shard},
                           {"shards", c.shards},         {"json", c.json},      {"quiet", c.quiet},
                           {"census", c.census},         {"classes", c.classes}};
@@ -173,7 +187,7 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
     if (!whole.is_object()) return {std::nullopt, "not a JSON object"};
     Reader top(whole);
     std::int32_t format = 0;
-    if (!top.Integer("checkpoint", format, kFormat, kFormat)) return {std::nullopt, top.error};
+    if (!top.Integer("checkpoint", format, kOldestFormat, kFormat)) return {std::nullopt, top.error};
     // Whatever changed a byte of its contents, a full disk, an editor or
     // another program, the checkpoint is not the one this program wrote.
     const auto checksum = whole.find("crc32");
@@ -189,7 +203,7 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
     Checkpoint c;
     Reader cmd(*command);
     const bool commandRead =
-        cmd.Integer("upperBound", c.upperBound, 1, 1000000) && cmd.Start("start", c.start, c.upperBound) &&
+        cmd.Integer("upperBound", c.upperBound, 1, 1000000) && cmd.Start("start", c.start, c.upperBound, format) &&
         cmd.Integer("shards", c.shards, 1, std::int64_t{1} << 40) &&
         cmd.Integer("shard", c.shard, 1, c.shards) && cmd.Boolean("json", c.json) &&
         cmd.Boolean("quiet", c.quiet) && cmd.Boolean("census", c.census) && cmd.Boolean("classes", c.classes);
@@ -243,9 +257,18 @@ std::string Tail(std::ifstream& in, std::uint64_t bytes, std::size_t longest, st
     return {};
 }
 
-// A JSON solution line: its number, bound and cells c04 and c11.
-bool ReadSolutionLine(const std::string& line, std::int64_t& number, std::int64_t& bound, std::int32_t& c04,
-                      std::int32_t& c11) {
+// What a resumed run must agree with about the output's last solution: its
+// number, the smallest upper bound it reports (none where the text form
+// does not show it) and the cells that place it in a work unit.
+struct LastSolution {
+    std::int64_t number = 0;
+    std::optional<std::int64_t> bound;
+    std::int32_t c04 = 0;
+    std::int32_t c11 = 0;
+};
+
+// A JSON solution line.
+bool ReadSolutionLine(const std::string& line, LastSolution& last) {
     const json value = json::parse(line, nullptr, false);
     if (!value.is_object()) return false;
     const auto n = value.find("solution"), b = value.find("smallestUpperBound"), cells = value.find("cells");
@@ -253,23 +276,60 @@ bool ReadSolutionLine(const std::string& line, std::int64_t& number, std::int64_
         cells == value.end() || !cells->is_array() || cells->size() != 64 || !(*cells)[3].is_number_integer() ||
         !(*cells)[10].is_number_integer())
         return false;
-    number = n->get<std::int64_t>();
-    bound = b->get<std::int64_t>();
-    c04 = (*cells)[3].get<std::int32_t>();
-    c11 = (*cells)[10].get<std::int32_t>();
+    last.number = n->get<std::int64_t>();
+    last.bound = b->get<std::int64_t>();
+    last.c04 = (*cells)[3].get<std::int32_t>();
+    last.c11 = (*cells)[10].get<std::int32_t>();
+    return true;
+}
+
+// A solution as text, the last of `tail`: "solution no.: N", maybe with
+// "    smallest upper bound: S", then the four rows of the four layers side
+// by side, then an empty line.
+bool ReadSolutionText(const std::string& tail, LastSolution& last) {
+    const auto at = tail.rfind("solution no.: ");
+    if (at == std::string::npos || !tail.ends_with("\n\n")) return false;
+    const char* text = tail.c_str() + at;
+    long long number = 0, bound = 0;
+    int used = 0;
+    if (std::sscanf(text, "solution no.: %lld%n", &number, &used) != 1) return false;
+    text += used;
+    if (std::sscanf(text, "    smallest upper bound: %lld%n", &bound, &used) == 1) {
+        last.bound = bound;
+        text += used;
+    }
+    if (*text != '\n') return false;
+    CubeCells cells{};
+    for (int row = 1; row <= 4; ++row)
+        for (int layer = 1; layer <= 4; ++layer)
+            for (int column = 1; column <= 4; ++column)
+                if (std::sscanf(text, "%d%n", &cells[CellNumber(layer, row, column)], &used) != 1)
+                    return false;
+                else
+                    text += used;
+    if (std::string_view(text) != "\n\n") return false;
+    last.number = number;
+    last.c04 = cells[4];
+    last.c11 = cells[11];
     return true;
 }
 
 }  // namespace
 
 std::string RunDifference(const Checkpoint& c, const RunSettings& settings, const std::string& output,
-                          const std::vector<WorkUnit>& runUnits, std::size_t firstUnit, std::size_t units) {
+                          const std::vector<WorkUnit>& runUnits, std::size_t firstUnit, std::size_t units,
+                          std::size_t& emptyFrom) {
+    emptyFrom = firstUnit + static_cast<std::size_t>(std::min<std::uint64_t>(c.unitsDone, units));
     if (c.units != units)
         return "\"units\" is " + std::to_string(c.units) + ", this run has " + std::to_string(units) +
                " work units";
     if (!c.start && c.freshStart != 1) return "\"freshStart\" is 0, but the run has no start values";
     if (c.start && c.unitsDone == 0 && c.freshStart != 0)
         return "\"freshStart\" is 1 before the first unit, which begins at the start values";
+    // A solution is found only after the loop of c09 has begun, which ends
+    // the start values' use.
+    if (c.freshStart == 0 && c.solutions > 0)
+        return "\"freshStart\" is 0, but the run has found solutions past the start values";
     std::ifstream in(output, std::ios::binary | std::ios::ate);
     if (!in) return "the output cannot be read";
     const auto size = static_cast<std::uint64_t>(in.tellg());
@@ -280,44 +340,39 @@ std::string RunDifference(const Checkpoint& c, const RunSettings& settings, cons
     if (c.outputBytes == 0) {
         if (c.solutions != 0 && !settings.quiet)
             return "\"solutions\" is " + std::to_string(c.solutions) + ", the output holds none";
+        // Every unit done is empty; while the start values may still be in
+        // use, a unit run again alone would not begin where the run did.
+        if (!settings.quiet && !c.start) emptyFrom = firstUnit;
         return {};
     }
     if (settings.quiet) return "\"outputBytes\" is not 0, but a quiet run writes only at its end";
-    // A solution line is some 300 bytes, a solution as text 20 lines.
+    // A solution line is some 300 bytes, a solution as text 6 lines.
     std::string tail;
     if (std::string problem = Tail(in, c.outputBytes, 4096, tail); !problem.empty()) return problem;
-    if (!settings.json) {
-        // A solution as text ends in an empty line; its first line numbers it.
-        const auto at = tail.rfind("solution no.: ");
-        long long number = 0;
-        if (!tail.ends_with("\n\n") || at == std::string::npos ||
-            std::sscanf(tail.c_str() + at, "solution no.: %lld", &number) != 1)
+    LastSolution last;
+    if (settings.json) {
+        tail.pop_back();
+        if (!ReadSolutionLine(tail.substr(tail.rfind('\n') + 1), last))
             return "\"outputBytes\" does not end a solution of the output";
-        if (number != c.solutions)
-            return "\"solutions\" is " + std::to_string(c.solutions) + ", the output's last solution is " +
-                   std::to_string(number);
-        return {};
-    }
-    tail.pop_back();
-    const std::string line = tail.substr(tail.rfind('\n') + 1);
-    std::int64_t number = 0, bound = 0;
-    std::int32_t c04 = 0, c11 = 0;
-    if (!ReadSolutionLine(line, number, bound, c04, c11))
+    } else if (!ReadSolutionText(tail, last)) {
         return "\"outputBytes\" does not end a solution of the output";
-    if (number != c.solutions)
+    }
+    if (last.number != c.solutions)
         return "\"solutions\" is " + std::to_string(c.solutions) + ", the output's last solution is " +
-               std::to_string(number);
-    if (!c.smallestUpperBound || bound != *c.smallestUpperBound)
+               std::to_string(last.number);
+    if (!c.smallestUpperBound || (last.bound && *last.bound != *c.smallestUpperBound))
         return "\"smallestUpperBound\" differs from the output's last solution's";
     // The last solution lies in one of the units done, else a resumed run
     // would write it again.
     const auto done = runUnits.begin() + static_cast<std::ptrdiff_t>(firstUnit + c.unitsDone);
-    const bool inUnitDone = std::any_of(runUnits.begin() + static_cast<std::ptrdiff_t>(firstUnit), done, [&](const WorkUnit& u) {
-        return u.c04 == c04 && (!u.c11 || *u.c11 == c11);
+    const auto lastUnit = std::find_if(runUnits.begin() + static_cast<std::ptrdiff_t>(firstUnit), done, [&](const WorkUnit& u) {
+        return u.c04 == last.c04 && (!u.c11 || *u.c11 == last.c11);
     });
-    if (!inUnitDone)
+    if (lastUnit == done)
         return "\"unitsDone\" is " + std::to_string(c.unitsDone) +
                ", but the output's last solution lies in a later unit";
+    // After a solution the start values are used up (freshStart is 1).
+    emptyFrom = static_cast<std::size_t>(lastUnit - runUnits.begin()) + 1;
     return {};
 }
 

@@ -69,9 +69,15 @@ std::string CommandDifference(const Checkpoint& checkpoint, const RunSettings& s
 // first of the run's units being `firstUnit` of `runUnits`), its
 // "freshStart" fits the start values, and the output `output` holds at
 // least "outputBytes" bytes, ending there in a line break after the
-// checkpoint's last solution (with --json one of the units done).
+// checkpoint's last solution, which lies in one of the units done.
+// `emptyFrom` becomes the first of the run's units that the checkpoint
+// counts as done after the one of the output's last solution (the first
+// unit done, when the output holds none yet): those must hold no solution,
+// which only running them again can tell. Where it cannot be told so (a
+// quiet run, or start values that may still be in use), it is the end of
+// the units done.
 std::string RunDifference(const Checkpoint& checkpoint, const RunSettings& settings,
                           const std::string& output, const std::vector<WorkUnit>& runUnits,
-                          std::size_t firstUnit, std::size_t units);
+                          std::size_t firstUnit, std::size_t units, std::size_t& emptyFrom);
 
 }  // namespace zanthe::driver

@@ -97,11 +97,6 @@ Resumption ReadResumption(const Options& options, const RunSettings& settings) {
     return {reading.checkpoint, {}};
 }
 
-std::string StartText(const StartValues& st) {
-    return std::to_string(st.c04) + "," + std::to_string(st.c11) + "," + std::to_string(st.c10) + "," +
-           std::to_string(st.c14) + "," + std::to_string(st.c09);
-}
-
 int Fail(const std::string& message, int status) {
     std::cerr << "zanthe-search: " << message << '\n';
     return status;
@@ -147,6 +142,33 @@ std::string ResumeClasses(const std::string& path, const Checkpoint& checkpoint,
 void RemoveLeftoversOf(const Options& options) {
     for (const auto& file : {options.output, options.checkpoint, options.classesFile, options.lineClassesFile})
         if (file) RemoveLeftovers(*file);
+}
+
+// The units a checkpoint counts as done after the output's last solution,
+// from `emptyFrom` on, are run again before the run goes on, each to its
+// first solution: a checkpoint that claims more units done than were run
+// would leave their solutions out. So that a resumption costs little, they
+// are run as far as their expected work stays within a sixteenth of that of
+// all units done.
+std::string EmptyUnitsProblem(const SearchState& state, const RunSettings& settings, const SplitPlan& plan,
+                              const Checkpoint& resumed, std::size_t emptyFrom) {
+    const std::size_t done = plan.first + static_cast<std::size_t>(resumed.unitsDone);
+    if (emptyFrom >= done) return {};
+    // A run without shards or progress line has not estimated it yet (0.5 s
+    // at U = 80).
+    const std::vector<double> work = plan.work.empty() ? ExpectedWork(state, plan.units) : plan.work;
+    if (work.size() != plan.units.size()) return {};  // stopped by a signal
+    double budget = 0;
+    for (std::size_t i = plan.first; i < done; ++i) budget += work[i] / 16;
+    std::size_t checked = emptyFrom;
+    for (double sum = 0; checked < done && (sum += work[checked]) <= budget;) ++checked;
+    const std::size_t first = FirstUnitWithASolution(state, settings.engine, plan.units, emptyFrom, checked);
+    if (first == checked) return {};
+    const WorkUnit& unit = plan.units[first];
+    std::string where = "c04 = " + std::to_string(unit.c04);
+    if (unit.c11) where += ", c11 = " + std::to_string(*unit.c11);
+    return "\"unitsDone\" is " + std::to_string(resumed.unitsDone) + ", but work unit " + std::to_string(first) +
+           " (" + where + "), counted as done, holds solutions that the output lacks";
 }
 
 }  // namespace
@@ -208,13 +230,17 @@ int RunCommand(const Options& options, const RunSettings& settings) {
         plan = PlanSplit(state, settings);
         // Stopped while the units were planned: nothing is written yet.
         if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
-        if (resumed)
-            if (const std::string problem = RunDifference(*resumed, settings, *options.output, plan->units,
-                                                          plan->first, plan->end - plan->first);
-                !problem.empty())
+        if (resumed) {
+            std::size_t emptyFrom = 0;
+            std::string problem = RunDifference(*resumed, settings, *options.output, plan->units, plan->first,
+                                                plan->end - plan->first, emptyFrom);
+            if (problem.empty()) problem = EmptyUnitsProblem(state, settings, *plan, *resumed, emptyFrom);
+            if (const int signal = StopSignals::StopSignal(); signal != 0) return kExitAfterSignal + signal;
+            if (!problem.empty())
                 return Fail("--resume: " + Printable(*options.checkpoint) + ": does not fit the run or its output: " +
                                 problem,
                             kExitBadCommandLine);
+        }
     }
     // A resumable census keeps its classes file as a log of the classes so
     // far; without a checkpoint the classes wait in memory for the end.
@@ -306,11 +332,12 @@ int RunCommand(const Options& options, const RunSettings& settings) {
     // the census counts them all.
     const std::int64_t solutions =
         settings.leadersOnly ? static_cast<std::int64_t>(census.Total().solutions) : printer.Count();
-    RunView run{settings.upperBound,      solutions,      printer.Smallest(), counters.marks,
+    RunSummary run{settings.upperBound,      solutions,      printer.Smallest(), counters.marks,
                 counters.workingDisplays, secondsSoFar(), complete};
     if (settings.shards > 1) {
-        run.shard = ShardText(settings.shard, settings.shards);
-        if (settings.start) run.start = StartText(*settings.start);
+        run.shard = settings.shard;
+        run.shards = settings.shards;
+        run.start = settings.start;
         run.slice = {plan->first, plan->end, plan->units.size()};
     }
     // A resumable run's classes file stays the log of its classes until the
@@ -332,9 +359,7 @@ int RunCommand(const Options& options, const RunSettings& settings) {
         identity.upperBound = settings.upperBound;
         identity.shard = settings.shard;
         identity.shards = settings.shards;
-        identity.unitsFirst = plan->first;
-        identity.unitsEnd = plan->end;
-        identity.units = plan->units.size();
+        identity.slice = run.slice;
         output.Write(CensusShardHeader(identity) + CensusJson(census, settings.upperBound) + SummaryJson(run));
     } else {
         if (settings.census)

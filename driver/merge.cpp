@@ -114,23 +114,27 @@ struct Shard {
     std::string file;
     ShardSummary summary;
     std::vector<UnitEntry> units;  // the units its cubes lie in
+    std::uint64_t bytes = 0;       // its size at the first reading
 };
 
 // A merge reads each cube shard twice and stops at a signal: a pipe, a
 // device or a folder named as a shard is refused before it is opened
 // (opening a pipe would wait for a writer, and reading /dev/zero never
 // ends).
-std::string NotAFileProblem(const std::string& file) {
+// `bytes`, if given, becomes the file's size.
+std::string NotAFileProblem(const std::string& file, std::uint64_t* bytes = nullptr) {
     struct stat status;
     if (stat(file.c_str(), &status) != 0) return Printable(file) + ": cannot be read (" + std::strerror(errno) + ")";
     if (!S_ISREG(status.st_mode)) return Printable(file) + ": not a regular file, as a shard's output is";
+    if (bytes != nullptr) *bytes = static_cast<std::uint64_t>(status.st_size);
     return {};
 }
 
-// Reads one shard file through, giving each solution to `take`; returns an
-// empty string or "FILE:LINE: what is wrong". A stop signal ends the
-// reading.
-std::string ReadShardFile(const std::string& file, const TakeSolution& take, ShardSummary& summary) {
+// Reads one shard file through, no further than its first `bytes`, giving
+// each solution to `take`; returns an empty string or "FILE:LINE: what is
+// wrong". A stop signal ends the reading.
+std::string ReadShardFile(const std::string& file, const TakeSolution& take, ShardSummary& summary,
+                          std::uint64_t bytes) {
     if (std::string problem = NotAFileProblem(file); !problem.empty()) return problem;
     std::ifstream in(file, std::ios::binary);
     if (!in) return Printable(file) + ": cannot be read";
@@ -138,22 +142,25 @@ std::string ReadShardFile(const std::string& file, const TakeSolution& take, Sha
         if (StopSignals::StopSignal() != 0) return std::string("stopped by a signal");
         return take(s);
     };
-    if (std::string problem = ReadShard(in, takeUntilStopped, summary); !problem.empty())
+    if (std::string problem = ReadShard(in, takeUntilStopped, summary, bytes); !problem.empty())
         return Printable(file) + ":" + problem;
     return {};
 }
 
 // The first reading: the whole file is checked, nothing is kept but its
 // summary and the first cube under each work unit, so that a wrong set is
-// refused before anything is printed.
-std::string CheckShardFile(const std::string& file, ShardSummary& summary, std::vector<UnitEntry>& units) {
+// refused before anything is printed. Its size now is all of it that either
+// reading takes: a shard that another program appends to is refused.
+std::string CheckShardFile(const std::string& file, ShardSummary& summary, std::vector<UnitEntry>& units,
+                           std::uint64_t& bytes) {
     CubeCheck check(kMaxUpperBound);  // the run's bound is known only at the summary
     OrderCheck order;
     auto take = [&](const ShardSolution& s) {
         std::string problem = check(s);
         return problem.empty() ? order(s) : problem;
     };
-    if (std::string problem = ReadShardFile(file, take, summary); !problem.empty()) return problem;
+    if (std::string problem = NotAFileProblem(file, &bytes); !problem.empty()) return problem;
+    if (std::string problem = ReadShardFile(file, take, summary, bytes); !problem.empty()) return problem;
     units = std::move(order.entries);
     const std::string at = Printable(file) + ":" + std::to_string(summary.line) + ": ";
     if (check.Largest() > summary.upperBound)
@@ -166,32 +173,13 @@ std::string CheckShardFile(const std::string& file, ShardSummary& summary, std::
     return {};
 }
 
-// The start values "c04,c11,c10,c14,c09" of a summary.
-std::optional<StartValues> StartValuesOf(const std::string& text, std::int32_t upperBound) {
-    StartValues start;
-    std::int32_t* const targets[] = {&start.c04, &start.c11, &start.c10, &start.c14, &start.c09};
-    std::string_view rest = text;
-    for (std::int32_t* target : targets) {
-        const auto comma = rest.find(',');
-        if (ReadStartValue(rest.substr(0, comma), 64 - upperBound, upperBound + 1, *target) !=
-            TextVerdict::accepted)
-            return std::nullopt;
-        rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
-    }
-    return start;
-}
-
 // Every cube of a shard lies in one of its shard's work units: the slice of
 // the run's units that the same run with --shard K/N runs. So no cube can
 // be counted twice, nor a shard stand in for another.
 std::string CheckSlices(const std::vector<Shard>& shards) {
     const ShardSummary& run = shards.front().summary;
-    std::optional<StartValues> start;
-    if (run.start && !(start = StartValuesOf(*run.start, run.upperBound)))
-        return Printable(shards.front().file) + ":" + std::to_string(run.line) + ": unreadable start values \"" +
-               Printable(*run.start) + "\"";
     SearchState state;
-    PrepareSearchState(state, run.upperBound, start ? &*start : nullptr);
+    PrepareSearchState(state, run.upperBound, run.start ? &*run.start : nullptr);
     const std::vector<WorkUnit> units = WorkUnitsOf(state);
     const std::vector<double> work = ExpectedWork(state, units);
     if (work.size() != units.size()) return "stopped by a signal";
@@ -228,7 +216,7 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
     auto checkFiles = [&] {
         for (std::size_t i; (i = next++) < files.size();) {
             shards[i].file = files[i];
-            problems[i] = CheckShardFile(files[i], shards[i].summary, shards[i].units);
+            problems[i] = CheckShardFile(files[i], shards[i].summary, shards[i].units, shards[i].bytes);
         }
     };
     {
@@ -243,7 +231,8 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
 
     const ShardSummary& first = shards.front().summary;
     std::map<std::int64_t, const Shard*> byNumber;
-    std::int64_t solutions = 0;
+    // The whole run's summary, made before anything is printed.
+    RunSummary run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
     for (const Shard& s : shards) {
         if (s.summary.shards != first.shards || s.summary.upperBound != first.upperBound ||
             s.summary.start != first.start)
@@ -252,9 +241,9 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
         if (const auto [it, fresh] = byNumber.emplace(s.summary.shard, &s); !fresh)
             return "shard " + std::to_string(s.summary.shard) + " is given twice: " + it->second->file +
                    " and " + s.file;
-        if (solutions > std::numeric_limits<std::int64_t>::max() - s.summary.solutions)
-            return "more solutions than one run can number";
-        solutions += s.summary.solutions;
+        if (std::string problem = AddShardSummary(run, s.summary, std::numeric_limits<std::int64_t>::max());
+            !problem.empty())
+            return problem;
     }
     std::string missing;
     for (std::int64_t k = 1; k <= first.shards && missing.size() < 200; ++k)
@@ -262,12 +251,14 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
     if (!missing.empty()) return "shards missing of " + std::to_string(first.shards) + ": " + missing;
     if (census != nullptr && first.start)
         return "--census counts only complete runs, and these shards ran from the start values " +
-               Printable(*first.start);
+               StartValuesText(*first.start);
     if (std::string problem = CheckSlices(shards); !problem.empty()) return problem;
 
     // The second reading prints, checking every cube once more against the
     // run's bound: a file changed since the first reading is refused too.
-    RunView run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
+    // Each shard's solutions are numbered after those of the shards before.
+    std::int64_t before = 0;
+    std::optional<std::int32_t> smallest;
     // The lines go out in blocks of a megabyte: one write each, where a
     // line at a time would cost a system call every few kilobytes.
     std::string block;
@@ -284,21 +275,17 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
             std::string problem = check(s);
             if (problem.empty()) {
                 const std::int32_t bound = UpperBoundOf(s.cells);
-                run.smallestUpperBound = std::min(run.smallestUpperBound.value_or(bound), bound);
-                put(SolutionJson(
-                    {++run.solutions, *run.smallestUpperBound, s.cells}));
+                smallest = std::min(smallest.value_or(bound), bound);
+                put(SolutionJson({before + s.number, *smallest, s.cells}));
                 if (census != nullptr) census->Add(s.cells);
             }
             return problem;
         };
         ShardSummary again;
-        std::string problem = ReadShardFile(shard->file, print, again);
+        std::string problem = ReadShardFile(shard->file, print, again, shard->bytes);
         if (problem.empty() && again != shard->summary) problem = Printable(shard->file) + ": its summary";
         if (!problem.empty()) return problem + " (the file changed while it was merged)";
-        if (__builtin_add_overflow(run.marks, shard->summary.marks, &run.marks) ||
-            __builtin_add_overflow(run.workingDisplays, shard->summary.workingDisplays, &run.workingDisplays))
-            return "more values marked or working displays than a count holds";
-        run.seconds += shard->summary.seconds;
+        before += shard->summary.solutions;
     }
     if (census != nullptr) put(CensusJson(*census, first.upperBound));
     put(SummaryJson(run));
@@ -310,7 +297,7 @@ namespace {
 
 // What two runs of one census shard may differ in: nothing but their time.
 std::string Disagreement(const CensusShard& a, const CensusShard& b) {
-    if (a.unitsFirst != b.unitsFirst || a.unitsEnd != b.unitsEnd) return "their work units differ";
+    if (a.slice != b.slice) return "their work units differ";
     for (std::int32_t m = kSmallestCubeBound; m <= a.upperBound; ++m) {
         const auto rowA = a.rows.find(m), rowB = b.rows.find(m);
         const CensusRow x = rowA == a.rows.end() ? CensusRow{} : rowA->second;
@@ -322,7 +309,8 @@ std::string Disagreement(const CensusShard& a, const CensusShard& b) {
                std::to_string(y.classes) + ", solutions " + std::to_string(x.solutions) + " against " +
                std::to_string(y.solutions) + ")";
     }
-    if (a.solutions != b.solutions || a.marks != b.marks || a.workingDisplays != b.workingDisplays)
+    if (a.summary.solutions != b.summary.solutions || a.summary.marks != b.summary.marks ||
+        a.summary.workingDisplays != b.summary.workingDisplays)
         return "their summaries count differently";
     return {};
 }
@@ -341,6 +329,22 @@ std::string NumberList(const std::vector<std::int64_t>& numbers) {
 }
 
 }  // namespace
+
+std::string AddShardSummary(RunSummary& run, const RunSummary& shard, std::int64_t mostSolutions) {
+    RunSummary sum = run;
+    if (__builtin_add_overflow(sum.solutions, shard.solutions, &sum.solutions) || sum.solutions > mostSolutions)
+        return "more solutions than one run can count";
+    if (__builtin_add_overflow(sum.marks, shard.marks, &sum.marks) ||
+        __builtin_add_overflow(sum.workingDisplays, shard.workingDisplays, &sum.workingDisplays))
+        return "more values marked or working displays than a count holds";
+    // Each time is at most kMostSeconds: any number of them add up to a
+    // finite sum.
+    sum.seconds += shard.seconds;
+    if (shard.smallestUpperBound)
+        sum.smallestUpperBound = std::min(sum.smallestUpperBound.value_or(*shard.smallestUpperBound), *shard.smallestUpperBound);
+    run = sum;
+    return {};
+}
 
 bool IsCensusShardFile(const std::string& file) {
     if (!NotAFileProblem(file).empty()) return false;
@@ -383,10 +387,10 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Read& r = all[i];
         const CensusShard& s = r.shard;
-        if (s.upperBound != first.upperBound || s.shards != first.shards || s.units != first.units)
+        if (s.upperBound != first.upperBound || s.shards != first.shards || s.slice.of != first.slice.of)
             return Printable(r.file) + " belongs to another run than " + Printable(all.front().file) +
                    " (upper bound, shards or work units differ)";
-        if (!s.complete)
+        if (!s.summary.complete)
             return Printable(r.file) + ": shard " + std::to_string(s.shard) + " did not run to its end";
         auto& runs = byNumber[s.shard];
         if (i >= files.size() && runs.empty())
@@ -419,8 +423,8 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
     SearchState state;
     PrepareSearchState(state, first.upperBound, nullptr);
     const std::vector<WorkUnit> units = WorkUnitsOf(state);
-    if (units.size() != first.units)
-        return Printable(all.front().file) + ": the run counts " + std::to_string(first.units) +
+    if (units.size() != first.slice.of)
+        return Printable(all.front().file) + ": the run counts " + std::to_string(first.slice.of) +
                " work units, the run with upper bound " + std::to_string(first.upperBound) + " has " +
                std::to_string(units.size());
     const std::vector<double> work = ExpectedWork(state, units);
@@ -428,28 +432,21 @@ std::string MergeCensusShards(const std::vector<std::string>& files, const std::
     for (const auto& [k, runs] : byNumber) {
         const CensusShard& s = runs.front()->shard;
         const auto [slicesFirst, slicesEnd] = ShardUnits(work, k, first.shards);
-        if (s.unitsFirst != slicesFirst || s.unitsEnd != slicesEnd)
+        if (s.slice.first != slicesFirst || s.slice.end != slicesEnd)
             return Printable(runs.front()->file) + ": shard " + std::to_string(k) + " holds work units " +
-                   std::to_string(s.unitsFirst) + " ... " + std::to_string(s.unitsEnd) + ", its slice is " +
+                   std::to_string(s.slice.first) + " ... " + std::to_string(s.slice.end) + ", its slice is " +
                    std::to_string(slicesFirst) + " ... " + std::to_string(slicesEnd);
     }
 
     Census census;
-    RunView run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
+    RunSummary run{first.upperBound, 0, std::nullopt, 0, 0, 0, true};
     for (const auto& [k, runs] : byNumber) {
         const CensusShard& s = runs.front()->shard;
         for (const auto& [bound, row] : s.rows) census.AddRow(bound, row);
         // Four cubes a solution: the census's cube counts must not wrap.
-        if (run.solutions > static_cast<std::int64_t>(UINT64_MAX / 4) - s.solutions)
-            return "more solutions than a census can count";
-        run.solutions += s.solutions;
-        if (s.smallestUpperBound)
-            run.smallestUpperBound =
-                std::min(run.smallestUpperBound.value_or(*s.smallestUpperBound), *s.smallestUpperBound);
-        if (__builtin_add_overflow(run.marks, s.marks, &run.marks) ||
-            __builtin_add_overflow(run.workingDisplays, s.workingDisplays, &run.workingDisplays))
-            return "more values marked or working displays than a count holds";
-        run.seconds += s.seconds;
+        if (std::string problem = AddShardSummary(run, s.summary, static_cast<std::int64_t>(UINT64_MAX / 4));
+            !problem.empty())
+            return problem;
     }
     if (!replicas.empty() || !twice.empty() || !copies.empty())
         report = "run twice and compared: shards " + NumberList(twice) + " (" + std::to_string(twice.size()) +

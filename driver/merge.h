@@ -1,10 +1,12 @@
 // Puts the JSON outputs of the shards of one split run back together.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "driver/run_output.h"
+#include "driver/run_records.h"
 #include "engine/census.h"
 
 namespace zanthe::driver {
@@ -31,6 +33,12 @@ std::string MergeShards(const std::vector<std::string>& files, RunOutput& out, C
 // run twice and which once. Returns an empty string or what is wrong.
 std::string MergeCensusShards(const std::vector<std::string>& files, const std::vector<std::string>& replicas,
                               RunOutput& out, std::string& report);
+
+// Adds a shard's summary to the whole run's `run`: its solutions (at most
+// `mostSolutions` in all), values marked, working displays and seconds,
+// and its smallest upper bound. Empty, or the count that would overflow;
+// `run` is then as it was.
+std::string AddShardSummary(RunSummary& run, const RunSummary& shard, std::int64_t mostSolutions);
 
 // Whether the file begins as a census shard does.
 bool IsCensusShardFile(const std::string& file);

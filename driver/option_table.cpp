@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "driver/run_records.h"
+
 namespace zanthe::driver {
 
 namespace {
@@ -69,22 +71,11 @@ std::string SetStart(ParseState& s, const OptionRow&, std::string_view value) {
     return {};
 }
 
-// "--shard K/N" with 1 <= K <= N; a missing slash or number is a
-// character that is not allowed.
+// "--shard K/N", read as a summary's "shard" is.
 std::string SetShard(ParseState& s, const OptionRow& row, std::string_view text) {
-    const std::string accepted = Accepted(row.value);
-    const auto slash = text.find('/');
-    if (slash == std::string_view::npos) return Refusal(NameOf(row), TextVerdict::noCipher, text, accepted);
-    std::int64_t k = 0, n = 0;
-    for (const auto& [part, target] : {std::pair{text.substr(0, slash), &k}, {text.substr(slash + 1), &n}}) {
-        const TextVerdict verdict = ReadCount(part, *target);
-        if (verdict != TextVerdict::accepted)
-            return Refusal(NameOf(row), verdict == TextVerdict::noInput ? TextVerdict::noCipher : verdict,
-                           text, accepted);
-    }
-    if (k > n) return Refusal(NameOf(row), TextVerdict::erroneousNumber, text, accepted);
-    s.parsed.options.shard = k;
-    s.parsed.options.shards = n;
+    if (const TextVerdict verdict = ReadShardText(text, s.parsed.options.shard, s.parsed.options.shards);
+        verdict != TextVerdict::accepted)
+        return Refusal(NameOf(row), verdict, text, Accepted(row.value));
     return {};
 }
 
@@ -172,11 +163,15 @@ constexpr OptionRow kOptions[] = {
      SetVerifying},
     {"census", 0, Value::none, nullptr, kSearch | kMerge,
      "The census and the output, of a search or a merge:",
-     "count, for each bound m that a cube needs (its entries lie in 65-m ... m), the run's solutions, all "
-     "cubes (those the enumeration's conditions c04 < 33 and c14 < c09 leave out included) and the "
-     "essentially different ones: the classes under the 3,072 maps of the cubes' values that keep every "
-     "cube a cube, and the line classes under the 384 transformations of the cube's lines, with and "
-     "without the complement 65-v; complete runs only (--no-reduce, without --start and --max-solutions). "
+     "count, for each bound m that a cube needs (its entries lie in 65-m ... m): solutions, the run's own; "
+     "cubes, all of them (those the enumeration's conditions c04 < 33 and c14 < c09 leave out included); "
+     "classes, the essentially different cubes under the 3,072 maps of the cubes' values that keep every "
+     "cube a cube; line classes, the same under the 384 transformations of the cube's lines, with and "
+     "without the complement 65-v; symmetric (line) classes, those whose cubes a map (transformation) "
+     "other than the identity fixes; and line stabilisers, the symmetric line classes by the number of "
+     "transformations that fix one of their cubes, as SIZE:COUNT. The table and the JSON (\"classes\", "
+     "\"symmetricClasses\", \"lineClasses\", \"symmetricLineClasses\", \"lineStabilisers\") use these words; "
+     "complete runs only (--no-reduce, without --start and --max-solutions). "
      "With --quiet the run visits only what can hold a class's leader, and its marks count that; its "
      "summary counts every solution all the same. With --quiet and --shard it writes a census shard: the "
      "run's identity, the slice's census with a digest of its class leaders per bound, and the summary, a "
@@ -185,7 +180,8 @@ constexpr OptionRow kOptions[] = {
      Set<&Options::census, true>},
     {"classes", 0, Value::file, "FILE", kSearch | kMerge, nullptr,
      "count as --census does, and write each class's canonical cube (the smallest of its images under the "
-     "3,072 maps) to FILE, one JSON line each, ordered by bound and then by cells",
+     "3,072 maps) to FILE, one JSON line each, ordered by bound and then by cells, with its \"stabiliser\": "
+     "the number of maps that fix it, the identity included",
      SetClassesFile<&Options::classesFile>},
     {"line-classes", 0, Value::file, "FILE", kSearch | kMerge, nullptr, "the same for the line classes",
      SetClassesFile<&Options::lineClassesFile>},

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "driver/option_table.h"
+#include "driver/run_records.h"
 #include "driver/work_units.h"
 #include "driver/written_files.h"
 #include "engine/number_text.h"
@@ -71,44 +72,6 @@ std::string NotApplying(const OptionRow& o, const Command& command) {
         if (c.option != nullptr && (o.applies & c.applies) != 0)
             commands += (commands.empty() ? "--" : " and --") + std::string(c.option);
     return Complaint(NameOf(o), "applies only to " + commands);
-}
-
-// Splits "C04,C11,C10,C14,C09" at the commas.
-std::vector<std::string_view> SplitAtCommas(std::string_view text) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const auto comma = text.find(',');
-        parts.push_back(text.substr(0, comma));
-        if (comma == std::string_view::npos) return parts;
-        text.remove_prefix(comma + 1);
-    }
-}
-
-// What a start value must be: from 64 - U to U + 1, as the window checks
-// its marked boxes.
-std::string StartValuesAccepted(std::int32_t upperBound) {
-    const std::string rule = "64-U to U+1 for U = " + std::to_string(upperBound);
-    if (64 - upperBound > upperBound + 1) return "a start value: " + rule + " holds none";
-    return "a whole number from " + std::to_string(64 - upperBound) + " to " +
-           std::to_string(upperBound + 1) + " (" + rule + ")";
-}
-
-// The start values are checked as the window checks its marked boxes, in
-// the order c04, c11, c10, c14, c09, against 64 - U ... U + 1.
-std::string ReadStartValues(std::string_view text, std::int32_t upperBound, StartValues& start) {
-    const auto parts = SplitAtCommas(text);
-    if (parts.size() != 5)
-        return Complaint("--start", "five values are needed, c04,c11,c10,c14,c09, separated by commas, not " +
-                                        Quoted(text));
-    std::int32_t* const targets[] = {&start.c04, &start.c11, &start.c10, &start.c14, &start.c09};
-    static constexpr const char* kNames[] = {"c04", "c11", "c10", "c14", "c09"};
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const TextVerdict verdict = ReadStartValue(parts[i], 64 - upperBound, upperBound + 1, *targets[i]);
-        if (verdict != TextVerdict::accepted)
-            return Refusal(std::string("--start ") + kNames[i], verdict, parts[i],
-                           StartValuesAccepted(upperBound));
-    }
-    return {};
 }
 
 // What a shard's output must be for --merge to put the shards back
@@ -231,7 +194,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                     ": files are read only by --merge and --show");
     if (state.startText) {
         StartValues start;
-        if (std::string problem = ReadStartValues(*state.startText, o.upperBound, start); !problem.empty())
+        if (std::string problem = ReadStartValuesText(*state.startText, o.upperBound, "--start", start); !problem.empty())
             return fail(problem);
         o.start = start;
     }

@@ -1,7 +1,5 @@
 #include "driver/shard_reader.h"
 
-#include <simdjson.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,61 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "driver/readable_text.h"
+#include "driver/json_fields.h"
 #include "engine/number_text.h"
 
 namespace zanthe::driver {
 
 namespace {
 
-namespace json = simdjson::ondemand;
-using simdjson::error_code;
+using namespace json_fields;
 
 constexpr std::int64_t kMostSolutions = std::numeric_limits<std::int64_t>::max();
-
-// A name from the file, safe to print.
-std::string Quoted(std::string_view name) { return driver::Quoted(name, '"'); }
-
-std::string NotJson(error_code error) {
-    return std::string("not valid JSON: ") + simdjson::error_message(error);
-}
-
-// What a failed read of a value means: the value has another type or size
-// than `subject` needs, or the text is no JSON at all.
-std::string Problem(error_code error, std::string_view subject, std::string_view wanted) {
-    if (error != error_code::INCORRECT_TYPE && error != error_code::NUMBER_OUT_OF_RANGE)
-        return NotJson(error);
-    return std::string(subject) + " is not " + std::string(wanted);
-}
-
-std::string WholeNumber(json::value value, std::string_view field, std::int64_t low, std::int64_t high,
-                        std::int64_t& out) {
-    const error_code e = value.get_int64().get(out);
-    if (!e && out >= low && out <= high) return {};
-    const std::string wanted = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-    if (e) return Problem(e, Quoted(field), wanted);
-    return Quoted(field) + " is " + std::to_string(out) + ", not " + wanted;
-}
-
-std::string Count(json::value value, std::string_view field, std::uint64_t& out) {
-    if (const error_code e = value.get_uint64().get(out)) return Problem(e, Quoted(field), "a count");
-    return {};
-}
-
-// Null, or the text of a string.
-std::string NullOrText(json::value value, std::string_view field, std::optional<std::string>& out) {
-    bool null = false;
-    if (const error_code e = value.is_null().get(null)) return Problem(e, Quoted(field), "null or a string");
-    if (null) {
-        out.reset();
-        return {};
-    }
-    std::string_view text;
-    if (const error_code e = value.get_string().get(text))
-        return Problem(e, Quoted(field), "null or a string");
-    out = std::string(text);
-    return {};
-}
 
 // The line breaks in from ... to: memchr finds each in vector registers,
 // several times as fast as a loop over the bytes.
@@ -108,12 +61,13 @@ public:
             } else if (key == "cells" && !std::exchange(cells, true)) {
                 problem = Cells(value, solution.cells);
             } else if (key == "summary" && !std::exchange(summary, true)) {
-                problem = Summary(value, line);
+                problem = Summary(value);
+                summary_.line = line;
             } else if (key == "census" && !std::exchange(census, true)) {
                 // A census run's shard counts its own cubes; a merge with
                 // --census counts them anew from the checked cubes.
             } else {
-                problem = "an unknown or repeated field " + Quoted(key);
+                problem = "an unknown or repeated field " + FieldName(key);
             }
             if (!problem.empty()) return problem;
         }
@@ -131,7 +85,7 @@ public:
             return {};
         }
         if (!number || !bound || !cells)
-            return "a solution lacks " + Quoted(!number  ? "solution"
+            return "a solution lacks " + FieldName(!number  ? "solution"
                                                 : !bound ? "smallestUpperBound"
                                                          : "cells");
         if (solution.number != solutions_ + 1)
@@ -144,6 +98,15 @@ public:
     bool HaveSummary() const { return haveSummary_; }
 
 private:
+    // The summary's object, read where every summary is read.
+    std::string Summary(json::value value) {
+        json::object object;
+        if (const error_code e = value.get_object().get(object)) return Problem(e, "\"summary\"", "an object");
+        std::string_view text;
+        if (const error_code e = object.raw_json().get(text)) return NotJson(e);
+        return ReadSummaryObject(text, shardOnly_, summary_);
+    }
+
     // 64 whole numbers, each in the widest value range any bound allows.
     static std::string Cells(json::value value, CubeCells& cells) {
         json::array array;
@@ -163,125 +126,6 @@ private:
         return {};
     }
 
-    // {"first": F, "end": E, "of": T} with F <= E <= T.
-    static std::string Slice(json::value value, ShardSlice& slice) {
-        json::object object;
-        if (const error_code e = value.get_object().get(object)) return Problem(e, "\"units\"", "an object");
-        std::uint64_t* const targets[] = {&slice.first, &slice.end, &slice.of};
-        static constexpr std::string_view kParts[] = {"first", "end", "of"};
-        bool seen[3] = {};
-        for (auto field : object) {
-            std::string_view key;
-            if (const error_code e = field.unescaped_key().get(key)) return NotJson(e);
-            json::value v;
-            if (const error_code e = field.value().get(v)) return NotJson(e);
-            const auto which = std::find(std::begin(kParts), std::end(kParts), key) - std::begin(kParts);
-            if (which == 3 || std::exchange(seen[which], true))
-                return "an unknown or repeated field " + Quoted(key) + " in \"units\"";
-            if (std::string problem = Count(v, key, *targets[which]); !problem.empty()) return problem;
-        }
-        if (!seen[0] || !seen[1] || !seen[2] || slice.first > slice.end || slice.end > slice.of)
-            return "\"units\" is not a slice {\"first\", \"end\", \"of\"} of the run's work units";
-        return {};
-    }
-
-    std::string Summary(json::value value, std::int64_t line) {
-        json::object object;
-        if (const error_code e = value.get_object().get(object))
-            return Problem(e, "\"summary\"", "an object");
-        ShardSummary& s = summary_;
-        s.line = line;
-        enum Field {
-            upperBound,
-            solutions,
-            smallest,
-            marks,
-            displays,
-            seconds,
-            complete,
-            shard,
-            start,
-            units,
-            count
-        };
-        static constexpr std::string_view kNames[count] = {
-            "upperBound", "solutions",       "smallestUpperBound",
-            "marks",      "workingDisplays", "seconds",
-            "complete",   "shard",           "start",
-            "units"};
-        bool seen[count] = {};
-        for (auto field : object) {
-            std::string_view key;
-            if (const error_code e = field.unescaped_key().get(key)) return NotJson(e);
-            json::value v;
-            if (const error_code e = field.value().get(v)) return NotJson(e);
-            const auto which = std::find(std::begin(kNames), std::end(kNames), key) - std::begin(kNames);
-            if (which == count || std::exchange(seen[which], true))
-                return "an unknown or repeated field " + Quoted(key) + " in the summary";
-            std::string problem;
-            std::int64_t whole = 0;
-            switch (which) {
-                case upperBound:
-                    problem = WholeNumber(v, key, 1, kMaxUpperBound, whole);
-                    s.upperBound = static_cast<std::int32_t>(whole);
-                    break;
-                case solutions:
-                    problem = WholeNumber(v, key, 0, kMostSolutions, whole);
-                    s.solutions = whole;
-                    break;
-                case smallest: {
-                    bool null = false;
-                    if (const error_code e = v.is_null().get(null)) return NotJson(e);
-                    if (null) {
-                        s.smallestUpperBound.reset();
-                    } else {
-                        problem = WholeNumber(v, key, 1, kMaxUpperBound, whole);
-                        s.smallestUpperBound = static_cast<std::int32_t>(whole);
-                    }
-                    break;
-                }
-                case marks:
-                    problem = Count(v, key, s.marks);
-                    break;
-                case displays:
-                    problem = Count(v, key, s.workingDisplays);
-                    break;
-                case seconds:
-                    if (const error_code e = v.get_double().get(s.seconds))
-                        return Problem(e, Quoted(key), "a number");
-                    if (!(s.seconds >= 0) || !(s.seconds <= kMostSeconds))
-                        return Quoted(key) + " is not a time from 0 to 10^12 s";
-                    break;
-                case complete:
-                    if (const error_code e = v.get_bool().get(s.complete))
-                        return Problem(e, Quoted(key), "true or false");
-                    break;
-                case shard: {
-                    std::string_view text;
-                    if (const error_code e = v.get_string().get(text))
-                        return Problem(e, Quoted(key), "a string");
-                    if (!ReadShardText(text, s.shard, s.shards))
-                        return "unreadable shard " + Quoted(text) + ", K/N is needed";
-                    break;
-                }
-                case start:
-                    problem = NullOrText(v, key, s.start);
-                    break;
-                case units:
-                    problem = Slice(v, s.slice);
-                    break;
-            }
-            if (!problem.empty()) return problem;
-        }
-        // A whole run's summary has neither "shard" nor "start" nor "units".
-        if (!seen[shard] && (shardOnly_ || seen[start] || seen[units]))
-            return "not the output of a shard (no \"shard\" in its summary)";
-        for (int f = 0; f < count; ++f)
-            if (!seen[f] && (seen[shard] || (f != shard && f != start && f != units)))
-                return "the summary lacks " + Quoted(kNames[f]);
-        return {};
-    }
-
     const TakeSolution& take_;
     ShardSummary& summary_;
     bool shardOnly_;
@@ -289,7 +133,7 @@ private:
     bool haveSummary_ = false;
 };
 
-std::string ReadValues(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+std::string ReadValues(std::istream& in, const TakeSolution& take, ShardSummary& summary, std::uint64_t fileBytes,
                        std::size_t chunkBytes, bool shardOnly) {
     summary = {};
     ValueReader reader(take, summary, shardOnly);
@@ -301,12 +145,23 @@ std::string ReadValues(std::istream& in, const TakeSolution& take, ShardSummary&
     std::size_t held = 0;       // bytes in the buffer
     std::int64_t lineBase = 1;  // line number at the buffer's first byte
     json::parser parser;
+    std::uint64_t left = fileBytes;  // of the file's bytes, not read yet
     bool end = false;
     while (!end) {
-        in.read(buffer.data() + held, static_cast<std::streamsize>(std::min(chunkBytes, capacity - held)));
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(std::min(chunkBytes, capacity - held), left));
+        in.read(buffer.data() + held, static_cast<std::streamsize>(want));
         held += static_cast<std::size_t>(in.gcount());
+        left -= static_cast<std::uint64_t>(in.gcount());
         if (in.bad()) return std::to_string(lineBase) + ": cannot be read";
         end = !in;
+        // A file that another program goes on writing is not read on
+        // without end.
+        if (!end && left == 0) {
+            if (in.peek() != std::char_traits<char>::eof())
+                return std::to_string(lineBase) + ": the file grew past the " + std::to_string(fileBytes) +
+                       " bytes it had when its reading began; another program writes to it";
+            end = true;
+        }
         std::size_t usable = held;
         if (!end) {
             const auto lastBreak =
@@ -365,13 +220,14 @@ std::string ReadValues(std::istream& in, const TakeSolution& take, ShardSummary&
 
 }  // namespace
 
-std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary, std::uint64_t fileBytes,
                       std::size_t chunkBytes) {
-    return ReadValues(in, take, summary, chunkBytes, true);
+    return ReadValues(in, take, summary, fileBytes, chunkBytes, true);
 }
 
-std::string ReadRunOutput(std::istream& in, const TakeSolution& take, ShardSummary& summary) {
-    return ReadValues(in, take, summary, kShardChunkBytes, false);
+std::string ReadRunOutput(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+                          std::uint64_t fileBytes) {
+    return ReadValues(in, take, summary, fileBytes, kShardChunkBytes, false);
 }
 
 }  // namespace zanthe::driver

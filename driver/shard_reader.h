@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/solution_output.h"
+#include "driver/run_records.h"
 #include "engine/cube_model.h"
 
 namespace zanthe::driver {
@@ -22,19 +22,9 @@ struct ShardSolution {
     CubeCells cells;  // all 64 as written, repeated cells included
 };
 
-struct ShardSummary {
+// A shard's summary and the line it begins on.
+struct ShardSummary : RunSummary {
     std::int64_t line = 0;
-    std::int32_t upperBound = 0;
-    std::int64_t solutions = 0;
-    std::optional<std::int32_t> smallestUpperBound;
-    std::uint64_t marks = 0;
-    std::uint64_t workingDisplays = 0;
-    double seconds = 0;
-    bool complete = false;
-    std::int64_t shard = 0;  // K of "K/N"
-    std::int64_t shards = 0;
-    std::optional<std::string> start;  // "c04,c11,c10,c14,c09" as written, none for null
-    ShardSlice slice;                  // the work units the shard ran
 
     friend bool operator==(const ShardSummary&, const ShardSummary&) = default;
 };
@@ -47,12 +37,15 @@ using TakeSolution = std::function<std::string(const ShardSolution&)>;
 // longer.
 inline constexpr std::size_t kShardChunkBytes = std::size_t{1} << 20;
 
-// Reads `in` to its end. Checks the form: every value is a solution, numbered
+// Reads `in` to its end, which must come within `fileBytes` (the file's
+// size when the reader looked at it): a file that grows past it is
+// refused, so that a file another program appends to is read once, within
+// its size. Checks the form: every value is a solution, numbered
 // 1, 2, ... with 64 cells in the widest value range, or the summary, which
 // comes once and last and counts the solutions. Returns an empty string, or
 // "LINE: what is wrong". `chunkBytes` is there for tests of values that span
 // two reads.
-std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& summary, std::uint64_t fileBytes,
                       std::size_t chunkBytes = kShardChunkBytes);
 
 // The same for the JSON output of any run: a shard's, or a whole run's,
@@ -60,6 +53,7 @@ std::string ReadShard(std::istream& in, const TakeSolution& take, ShardSummary& 
 // stays 0);
 // a quiet run's output, whose summary counts solutions that the file does
 // not hold, is read too.
-std::string ReadRunOutput(std::istream& in, const TakeSolution& take, ShardSummary& summary);
+std::string ReadRunOutput(std::istream& in, const TakeSolution& take, ShardSummary& summary,
+                          std::uint64_t fileBytes);
 
 }  // namespace zanthe::driver

@@ -82,7 +82,7 @@ std::string ShowCensusShard(const std::string& file, std::istream& in, RunOutput
 // within the value range it needs, and that against the run's own bound,
 // which the summary at the end gives; then each cube is checked within the
 // run's range and written.
-std::string ShowRunOutput(const std::string& file, std::istream& in, RunOutput& out) {
+std::string ShowRunOutput(const std::string& file, std::istream& in, std::uint64_t fileBytes, RunOutput& out) {
     ShardSummary summary;
     std::optional<ShardSolution> widest;  // the cube that needs the largest bound
     const auto check = [&](const ShardSolution& s) {
@@ -93,7 +93,7 @@ std::string ShowRunOutput(const std::string& file, std::istream& in, RunOutput& 
         if (!widest || needed > UpperBoundOf(widest->cells)) widest = s;
         return std::string();
     };
-    if (std::string problem = ReadRunOutput(in, check, summary); !problem.empty())
+    if (std::string problem = ReadRunOutput(in, check, summary, fileBytes); !problem.empty())
         return file + ":" + problem;
     if (widest && UpperBoundOf(widest->cells) > summary.upperBound)
         return file + ":" + std::to_string(widest->line) + ": solution " + std::to_string(widest->number) +
@@ -116,7 +116,7 @@ std::string ShowRunOutput(const std::string& file, std::istream& in, RunOutput& 
     in.clear();
     in.seekg(0);
     ShardSummary again;
-    if (std::string problem = ReadRunOutput(in, write, again); !problem.empty()) return file + ":" + problem;
+    if (std::string problem = ReadRunOutput(in, write, again, fileBytes); !problem.empty()) return file + ":" + problem;
     if (again != summary) return file + ":" + std::to_string(again.line) + ": changed while it was shown";
     return {};
 }
@@ -142,7 +142,7 @@ std::string ShowFile(const std::string& name, RunOutput& out) {
         case Kind::runOutput:
             break;
     }
-    return ShowRunOutput(file, in, out);
+    return ShowRunOutput(file, in, static_cast<std::uint64_t>(status.st_size), out);
 }
 
 }  // namespace

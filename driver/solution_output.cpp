@@ -1,9 +1,7 @@
 #include "driver/solution_output.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <string_view>
 
 #include "driver/readable_text.h"
 #include "engine/run_summary.h"
@@ -33,7 +31,7 @@ std::string SolutionJson(const SolutionView& solution) {
     return line;
 }
 
-std::string SummaryText(const RunView& run) {
+std::string SummaryText(const RunSummary& run) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", run.seconds);
     std::string text = SummaryMessage(run.solutions) + "\n";
@@ -44,40 +42,6 @@ std::string SummaryText(const RunView& run) {
             CountText(run.workingDisplays, "working display", "working displays") + ", " + seconds + " s";
     if (!run.complete) text += ", stopped before the end of the search";
     return text + "\n";
-}
-
-std::string ShardText(std::int64_t shard, std::int64_t shards) {
-    return std::to_string(shard) + "/" + std::to_string(shards);
-}
-
-bool ReadShardText(std::string_view text, std::int64_t& shard, std::int64_t& shards) {
-    const auto slash = text.find('/');
-    if (slash == std::string_view::npos) return false;
-    auto whole = [](std::string_view digits, std::int64_t& out) {
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
-        return error == std::errc{} && end == digits.data() + digits.size();
-    };
-    return whole(text.substr(0, slash), shard) && whole(text.substr(slash + 1), shards) && shard >= 1 &&
-           shard <= shards;
-}
-
-std::string SummaryJson(const RunView& run) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.6f", run.seconds);
-    return "{\"summary\": {\"upperBound\": " + std::to_string(run.upperBound) +
-           ", \"solutions\": " + std::to_string(run.solutions) + ", \"smallestUpperBound\": " +
-           (run.smallestUpperBound ? std::to_string(*run.smallestUpperBound) : std::string("null")) +
-           ", \"marks\": " + std::to_string(run.marks) +
-           ", \"workingDisplays\": " + std::to_string(run.workingDisplays) + ", \"seconds\": " + seconds +
-           ", \"complete\": " + (run.complete ? "true" : "false") +
-           (run.shard.empty() ? std::string()
-                              : ", \"shard\": \"" + run.shard + "\", \"start\": " +
-                                    (run.start.empty() ? std::string("null") : "\"" + run.start + "\"") +
-                                    ", \"units\": {\"first\": " + std::to_string(run.slice.first) +
-                                    ", \"end\": " + std::to_string(run.slice.end) +
-                                    ", \"of\": " + std::to_string(run.slice.of) + "}") +
-           "}}\n";
 }
 
 }  // namespace zanthe::driver

@@ -269,4 +269,30 @@ UnitOutcome RunUnit(const SearchState& prepared, SearchRun engine, const WorkUni
     return outcome;
 }
 
+namespace {
+
+// Ends its unit at the first solution, which it notes.
+class FirstSolutionSink : public UnitSink {
+public:
+    bool Take(const CubeCells&) override {
+        found = true;
+        return false;
+    }
+    bool found = false;
+};
+
+}  // namespace
+
+std::size_t FirstUnitWithASolution(const SearchState& prepared, SearchRun engine,
+                                   const std::vector<WorkUnit>& units, std::size_t from, std::size_t end) {
+    const std::atomic<bool> cancelled{false};
+    for (std::size_t i = from; i < end; ++i) {
+        FirstSolutionSink sink;
+        const UnitOutcome outcome = RunUnit(prepared, engine, units[i], 1, sink, cancelled);
+        if (sink.found) return i;
+        if (!outcome.complete) break;
+    }
+    return end;
+}
+
 }  // namespace zanthe::driver

@@ -52,4 +52,10 @@ struct UnitOutcome {
 UnitOutcome RunUnit(const SearchState& prepared, SearchRun engine, const WorkUnit& unit,
                     std::int32_t freshStart, UnitSink& sink, const std::atomic<bool>& cancelled);
 
+// The first of units[from, end) that holds a solution, the units run again
+// one after another, each only until its first solution, with freshStart
+// 1; `end` when all are empty, or when a stop signal ended the search.
+std::size_t FirstUnitWithASolution(const SearchState& prepared, SearchRun engine,
+                                   const std::vector<WorkUnit>& units, std::size_t from, std::size_t end);
+
 }  // namespace zanthe::driver

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "driver/census_shard.h"
-#include "driver/solution_output.h"
+#include "driver/run_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zanthe::driver;
@@ -17,17 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reading.shard.has_value() == !reading.error.empty()) std::abort();
     if (!reading.shard) return 0;
     const CensusShard& s = *reading.shard;
-    if (s.shard < 1 || s.shard > s.shards || s.unitsFirst > s.unitsEnd || s.unitsEnd > s.units) std::abort();
-    const RunView run{s.upperBound,         s.solutions,
-                      s.smallestUpperBound, s.marks,
-                      s.workingDisplays,    0,
-                      s.complete,           std::to_string(s.shard) + "/" + std::to_string(s.shards)};
+    if (s.shard < 1 || s.shard > s.shards || s.slice.first > s.slice.end || s.slice.end > s.slice.of) std::abort();
     const std::string again = CensusShardHeader(s) + "{\"census\": " + CensusObject(s.rows, s.upperBound) +
-                              "}\n" + SummaryJson(run);
+                              "}\n" + SummaryJson(s.summary);
     const CensusShardReading second = ReadCensusShard(again);
     if (!second.shard || second.shard->rows != s.rows || second.shard->version != s.version ||
-        second.shard->unitsFirst != s.unitsFirst || second.shard->unitsEnd != s.unitsEnd ||
-        second.shard->solutions != s.solutions || second.shard->marks != s.marks)
+        second.shard->slice != s.slice || second.shard->summary.solutions != s.summary.solutions ||
+        second.shard->summary.marks != s.summary.marks)
         std::abort();
     return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t chunkBytes = 64 + std::size_t{data[0]} * 16;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     zanthe::driver::ShardSummary summary;
-    std::int32_t solutions = 0;
+    std::int64_t solutions = 0;
     const std::string problem = zanthe::driver::ReadShard(
         in,
         [&](const zanthe::driver::ShardSolution& s) {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)zanthe::UpperBoundOf(s.cells);
             return zanthe::FindWrittenCubeFault(s.cells, 64 - s.smallestUpperBound, s.smallestUpperBound + 1);
         },
-        summary, chunkBytes);
+        summary, size - 1, chunkBytes);
     // A file that is read to its end has its summary, which counts the
     // solutions handed over.
     if (problem.empty() &&

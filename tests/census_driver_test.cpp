@@ -99,21 +99,21 @@ TEST(Census, CountsByBoundAgreeWithTheClassesAndWithTheSmallerRun) {
         line58,
         std::regex(R"(\{"census": \{"upperBound": 58, "transformations": \{"lines": 384, "all": 3072\}, )"
                    R"("bounds": \[\{"bound": 58, "solutions": \d+, "cubes": \d+, "classes": \d+, )"
-                   R"("symmetricClasses": \d+, "allClasses": \d+, "allSymmetricClasses": \d+, )"
-                   R"("stabilisers": \{[^}]*\}, "leaderDigest": "[0-9a-f]{16}"\}\], "total": )"
+                   R"("symmetricClasses": \d+, "lineClasses": \d+, "symmetricLineClasses": \d+, )"
+                   R"("lineStabilisers": \{[^}]*\}, "leaderDigest": "[0-9a-f]{16}"\}\], "total": )"
                    R"(\{"solutions": \d+, "cubes": \d+, "classes": \d+, )"
-                   R"("symmetricClasses": \d+, "allClasses": \d+, "allSymmetricClasses": \d+, )"
-                   R"("stabilisers": \{[^}]*\}, "leaderDigest": "[0-9a-f]{16}"\}\}\})")))
+                   R"("symmetricClasses": \d+, "lineClasses": \d+, "symmetricLineClasses": \d+, )"
+                   R"("lineStabilisers": \{[^}]*\}, "leaderDigest": "[0-9a-f]{16}"\}\}\})")))
         << line58;
     // The census line comes just before the summary.
     EXPECT_EQ(u58.out.find(line58 + "\n{\"summary\""), 0u) << u58.out;
     EXPECT_EQ(CensusNumber(line58, 0, "solutions"), std::stoull(Field(Summary(u58.out), "solutions")));
     EXPECT_EQ(CensusNumber(line59, 0, "solutions"), std::stoull(Field(Summary(u59.out), "solutions")));
     for (const char* field :
-         {"solutions", "cubes", "classes", "symmetricClasses", "allClasses", "allSymmetricClasses"})
+         {"solutions", "cubes", "lineClasses", "symmetricLineClasses", "classes", "symmetricClasses"})
         EXPECT_EQ(CensusNumber(line59, 58, field), CensusNumber(line58, 58, field)) << field;
-    EXPECT_GT(CensusNumber(line59, 59, "classes"), 0u);
-    EXPECT_EQ(CensusNumber(line59, 59, "classes"), 8 * CensusNumber(line59, 59, "allClasses"));
+    EXPECT_GT(CensusNumber(line59, 59, "lineClasses"), 0u);
+    EXPECT_EQ(CensusNumber(line59, 59, "lineClasses"), 8 * CensusNumber(line59, 59, "classes"));
 
     // Every class in a file is a cube of its bound, given by its canonical
     // cube, and the orbits add up to the cubes: the classes under every map
@@ -124,10 +124,10 @@ TEST(Census, CountsByBoundAgreeWithTheClassesAndWithTheSmallerRun) {
         int orbit;
     };
     for (const ClassFile& f :
-         {ClassFile{line58, classes58, "allClasses", ClassUnderAllMaps, Census::AllTransformations()},
-          ClassFile{line59, classes59, "allClasses", ClassUnderAllMaps, Census::AllTransformations()},
-          ClassFile{line58, lines58, "classes", ClassOf, Census::Transformations()},
-          ClassFile{line59, lines59, "classes", ClassOf, Census::Transformations()}}) {
+         {ClassFile{line58, classes58, "classes", ClassUnderAllMaps, Census::AllTransformations()},
+          ClassFile{line59, classes59, "classes", ClassUnderAllMaps, Census::AllTransformations()},
+          ClassFile{line58, lines58, "lineClasses", ClassOf, Census::Transformations()},
+          ClassFile{line59, lines59, "lineClasses", ClassOf, Census::Transformations()}}) {
         const std::string& line = f.line;
         const std::string& file = f.file;
         const std::vector<CubeClass> classes = ReadClasses(file);
@@ -174,7 +174,7 @@ TEST(Census, ShardsAddUpAndMergeIntoTheWholeRun) {
         std::ifstream in(file);
         const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (int bound : {0, 58})
-            for (const char* field : {"solutions", "cubes", "classes", "symmetricClasses", "allClasses"})
+            for (const char* field : {"solutions", "cubes", "lineClasses", "symmetricLineClasses", "classes"})
                 sum[{bound, field}] += CensusNumber(CensusLine(out), bound, field);
     }
     for (const auto& [key, n] : sum) EXPECT_EQ(n, CensusNumber(CensusLine(whole.out), key.first, key.second));
@@ -196,12 +196,12 @@ TEST(Census, ShardsAddUpAndMergeIntoTheWholeRun) {
     const Outcome plain = RunDriver("-u 58 --no-reduce -q --census");
     const std::string line = CensusLine(whole.out);
     char row[160];
-    std::snprintf(row, sizeof row, "\n%6d %13llu %14llu %12llu %10llu %10llu ", 58,
+    std::snprintf(row, sizeof row, "\n%6d %13llu %14llu %12llu %10llu %13llu ", 58,
                   static_cast<unsigned long long>(CensusNumber(line, 58, "solutions")),
                   static_cast<unsigned long long>(CensusNumber(line, 58, "cubes")),
-                  static_cast<unsigned long long>(CensusNumber(line, 58, "allClasses")),
-                  static_cast<unsigned long long>(CensusNumber(line, 58, "allSymmetricClasses")),
-                  static_cast<unsigned long long>(CensusNumber(line, 58, "classes")));
+                  static_cast<unsigned long long>(CensusNumber(line, 58, "classes")),
+                  static_cast<unsigned long long>(CensusNumber(line, 58, "symmetricClasses")),
+                  static_cast<unsigned long long>(CensusNumber(line, 58, "lineClasses")));
     EXPECT_NE(plain.out.find(row), std::string::npos) << plain.out;
 }
 
@@ -226,7 +226,7 @@ TEST_P(QuietCensus, EqualsTheWholeEnumerationsWholeAndInShards) {
     EXPECT_LT(std::stoull(Field(Summary(quiet.out), "marks")) * 20,
               std::stoull(Field(Summary(wholeOut), "marks")));
 
-    const char* fields[] = {"solutions", "cubes", "classes", "symmetricClasses", "allClasses"};
+    const char* fields[] = {"solutions", "cubes", "lineClasses", "symmetricLineClasses", "classes"};
     std::map<std::pair<int, std::string>, std::uint64_t> sum;
     for (int k = 1; k <= 3; ++k) {
         const Outcome shard = RunDriver("-u " + u + " --no-reduce --census --json -q --threads 1 --shard " +
@@ -290,14 +290,14 @@ TEST(CensusShards, MergeIntoTheSingleRunsCensus) {
         EXPECT_LT(text.size(), 4096u) << file;
         const CensusShardReading reading = ReadCensusShard(text);
         ASSERT_TRUE(reading.shard) << reading.error;
-        EXPECT_TRUE(reading.shard->complete);
+        EXPECT_TRUE(reading.shard->summary.complete);
         EXPECT_EQ(reading.shard->version, kVersion);
     }
     const Outcome merged = RunDriver("--merge" + Joined(CensusShardFiles()));
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(merged.err, "");
     EXPECT_EQ(WithoutTime(merged.out), WithoutTime(single.out));
-    EXPECT_NE(CensusNumber(CensusLine(merged.out), 59, "classes"), 0u);
+    EXPECT_NE(CensusNumber(CensusLine(merged.out), 59, "lineClasses"), 0u);
 }
 
 // A census shard changed as a forger or a faulty machine would change it:
@@ -309,15 +309,12 @@ std::string Forged(const std::string& file, const std::string& name,
     EXPECT_TRUE(reading.shard) << reading.error;
     change(*reading.shard);
     // The summary tells the slice as the first line does.
-    const std::string summary = std::regex_replace(
-        text.substr(text.find("{\"summary\"")), std::regex("\"units\": \\{[^}]*\\}"),
-        "\"units\": {\"first\": " + std::to_string(reading.shard->unitsFirst) +
-            ", \"end\": " + std::to_string(reading.shard->unitsEnd) + ", \"of\": " + std::to_string(reading.shard->units) + "}");
+    reading.shard->summary.slice = reading.shard->slice;
     const std::string forged = TempFile(name);
     std::ofstream(forged, std::ios::binary)
         << CensusShardHeader(*reading.shard) << "{\"census\": " << CensusObject(reading.shard->rows, 59)
         << "}\n"
-        << summary;
+        << SummaryJson(reading.shard->summary);
     return forged;
 }
 
@@ -338,16 +335,12 @@ TEST(CensusShards, CountMoreSolutionsThanARunNumbers) {
         shard.rows[59].cubes += 4 * kMore;
         shard.rows[59].classes += kMore / 96;
         shard.rows[59].allClasses += kMore / 768;
-        const std::string old = "\"solutions\": " + std::to_string(shard.solutions) + ",";
-        shard.solutions += static_cast<std::int64_t>(kMore);
-        total += static_cast<std::uint64_t>(shard.solutions);
-        std::string summary = text.substr(text.find("{\"summary\""));
-        summary.replace(summary.find(old), old.size(),
-                        "\"solutions\": " + std::to_string(shard.solutions) + ",");
+        shard.summary.solutions += static_cast<std::int64_t>(kMore);
+        total += static_cast<std::uint64_t>(shard.summary.solutions);
         const std::string forged = TempFile("many" + std::to_string(i) + ".json");
         std::ofstream(forged, std::ios::binary)
             << CensusShardHeader(shard) << "{\"census\": " << CensusObject(shard.rows, 59) << "}\n"
-            << summary;
+            << SummaryJson(shard.summary);
         files += " " + forged;
     }
     const Outcome merged = RunDriver("--merge" + files);
@@ -397,7 +390,7 @@ TEST(CensusShards, ReplicasAreComparedAndWrongSetsRefused) {
         {"--merge " + f[0] + " " + f[1] + " " + stopped + " " + f[3],
          stopped + ": shard 3 did not run to its end"},
         {"--merge" + all + " " + other, other + " belongs to another run than " + f[0]},
-        {"--merge " + f[0] + " " + Forged(f[1], "units.json", [](CensusShard& s) { s.unitsEnd += 1; }) + " " +
+        {"--merge " + f[0] + " " + Forged(f[1], "units.json", [](CensusShard& s) { s.slice.end += 1; }) + " " +
              f[2] + " " + f[3],
          TempFile("units.json") + ": shard 2 holds work units"},
         {"--merge " + f[0] + " " + f[1] + " " + f[3] + " --verify-with " + again3,

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tools/census_plot.sh on the census of U = 60: the rows it hands gnuplot,
-# whatever the file's JSON spacing; the refusal of a file that holds no JSON
-# census, before gnuplot is asked for; and a real plot where gnuplot is
-# installed.  Usage: census_plot_test.sh ZANTHE_SEARCH CENSUS_PLOT_SH
+# whatever the file's JSON spacing, also under the field names of older
+# files; the refusal of a file that holds no JSON census, before gnuplot is
+# asked for; and a real plot where gnuplot is installed.  Usage: census_plot_test.sh ZANTHE_SEARCH CENSUS_PLOT_SH
 set -euo pipefail
 search=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 plot=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -13,6 +13,11 @@ cd "$work"
 "$search" -u 60 --no-reduce --census -q --json -o census.json
 jq . census.json >indented.json
 jq -c . census.json >compact.json
+# The names of older files: "classes" the line classes, "allClasses" the classes.
+jq -c 'if has("census") then .census.bounds |= map({bound, solutions, cubes, classes: .lineClasses,
+        symmetricClasses: .symmetricLineClasses, allClasses: .classes,
+        allSymmetricClasses: .symmetricClasses, stabilisers: .lineStabilisers, leaderDigest}) else . end' \
+    census.json >old-names.json
 "$search" -u 60 --no-reduce --census -q -o table.txt
 
 # A stand-in for gnuplot that keeps the rows of the plot and notes its call.
@@ -27,7 +32,7 @@ chmod +x bin/gnuplot
 # bound, line classes, cubes, classes of the rows 58 to 60
 expected=$'58 288 110592 36\n59 792 304128 99\n60 2080 798720 260'
 failures=0
-for file in census.json indented.json compact.json; do
+for file in census.json indented.json compact.json old-names.json; do
     rm -f rows
     if ! GNUPLOT_ROWS=$work/rows PATH="$work/bin:$PATH" bash "$plot" "$file" out.png >/dev/null; then
         echo "FAIL: $file was not plotted" >&2
@@ -58,4 +63,4 @@ else
     echo "gnuplot is not installed: the real plot is not drawn"
 fi
 [ "$failures" -eq 0 ] || exit 1
-echo "census plot: the rows of 3 spacings, the refusal and the plot"
+echo "census plot: the rows of 3 spacings and of the older names, the refusal and the plot"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -85,12 +86,12 @@ TEST(Checkpoint, ReadsBackACensus) {
     for (const auto& [from, to, error] :
          {std::tuple{"\"leaderDigest\":\"fedcba9876543210\"", "\"leaderDigest\":\"fedcba987654321\"",
                      "the census row of bound 58 lacks a \"leaderDigest\" of 16 hexadecimal digits"},
-          {"\"classes\":49", "\"classes\":50",
+          {"\"lineClasses\":49", "\"lineClasses\":50",
            "the census row of bound 58 does not count the cubes its line classes hold"},
           {"\"cubes\":18288", "\"cubes\":18292",
            "the census row of bound 58 does not count 4 cubes for each solution"},
-          {"\"symmetricClasses\":2", "\"symmetricClasses\":3",
-           "the census row of bound 58 counts other symmetric classes than its stabilisers"},
+          {"\"symmetricLineClasses\":2", "\"symmetricLineClasses\":3",
+           "the census row of bound 58 counts other symmetric line classes than its line stabilisers"},
           {"\"transformations\":{\"all\":3072,\"lines\":384}",
            "\"transformations\":{\"all\":3072,\"lines\":385}",
            "the census is not taken under this program's 3072 maps and 384 transformations"}}) {
@@ -102,13 +103,38 @@ TEST(Checkpoint, ReadsBackACensus) {
     }
 }
 
+// A census checkpoint written with the older names of a census row
+// ("classes" the line classes, "allClasses" the classes) resumes as well.
+TEST(Checkpoint, ReadsTheOlderNamesOfACensusRow) {
+    nlohmann::json value = nlohmann::json::parse(CheckpointText(CensusSample()));
+    const std::map<std::string, std::string> old = {{"classes", "allClasses"},
+                                                    {"symmetricClasses", "allSymmetricClasses"},
+                                                    {"lineClasses", "classes"},
+                                                    {"symmetricLineClasses", "symmetricClasses"},
+                                                    {"lineStabilisers", "stabilisers"}};
+    auto rename = [&](nlohmann::json& row) {
+        nlohmann::json renamed = nlohmann::json::object();
+        for (const auto& [name, v] : row.items()) renamed[old.contains(name) ? old.at(name) : name] = v;
+        row = renamed;
+    };
+    for (nlohmann::json& row : value["census"]["bounds"]) rename(row);
+    rename(value["census"]["total"]);
+    const std::string text = value.dump();
+    ASSERT_NE(text.find("\"allClasses\":7"), std::string::npos) << text;
+    const CheckpointReading r = ReadCheckpoint(Resealed(text));
+    ASSERT_TRUE(r.checkpoint) << r.error;
+    EXPECT_EQ(*r.checkpoint, CensusSample());
+}
+
 // Any JSON spacing is read.
 TEST(Checkpoint, ReadsAnySpacing) {
     std::string text = CheckpointText(Sample());
     std::string spaced;
+    bool inString = false;
     for (char ch : text) {
         spaced += ch;
-        if (ch == ',' || ch == ':' || ch == '{' || ch == '[') spaced += "\n  ";
+        inString ^= ch == '"';
+        if (!inString && (ch == ',' || ch == ':' || ch == '{' || ch == '[')) spaced += "\n  ";
     }
     EXPECT_EQ(ReadCheckpoint(spaced).checkpoint, Sample());
 }
@@ -135,8 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, DamagedCheckpoints,
     ::testing::Values(
         Damage{"\"workingDisplays\":790112}", "\"workingDisplays\":790112", "not valid JSON"},
-        Damage{"{\"census\":null,\"checkpoint\":3,", "[", "not valid JSON"},
-        Damage{"\"checkpoint\":3", "\"checkpoint\":2", "\"checkpoint\" is not a whole number from 3 to 3"},
+        Damage{"{\"census\":null,\"checkpoint\":4,", "[", "not valid JSON"},
+        Damage{"\"checkpoint\":4", "\"checkpoint\":2", "\"checkpoint\" is not a whole number from 3 to 4"},
+        Damage{"\"checkpoint\":4", "\"checkpoint\":5", "\"checkpoint\" is not a whole number from 3 to 4"},
         Damage{"\"census\":null", "\"census\":{}", "a census in the checkpoint of a run without one"},
         Damage{"\"classesBytes\":0", "\"classesBytes\":5", "\"classesBytes\" without a classes file"},
         Damage{"\"unitsDone\":17", "\"unitsDone\":26", "\"unitsDone\" exceeds \"units\""},
@@ -153,10 +180,31 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"\"shard\":3", "\"shard\":65", "command: \"shard\" is not a whole number from 1 to 64"},
         Damage{"\"upperBound\":60", "\"upperBound\":0",
                "command: \"upperBound\" is not a whole number from 1 to 1000000"},
-        Damage{"[13,7,57,20,23]", "[13,7,57,20]", "command: \"start\" is not null or five start values"},
-        Damage{"[13,7,57,20,23]", "[13,7,57,20,62]", "command: \"start\" holds a value outside 4 ... 61"},
+        Damage{"\"13,7,57,20,23\"", "\"13,7,57,20\"",
+               "command: \"start\": five values are needed, c04,c11,c10,c14,c09, separated by commas, not "
+               "'13,7,57,20'"},
+        Damage{"\"13,7,57,20,23\"", "\"13,7,57,20,62\"",
+               "command: \"start\" c09: erroneous number: '62' is not a whole number from 4 to 61 (64-U to U+1 "
+               "for U = 60)"},
+        Damage{"\"13,7,57,20,23\"", "[13,7,57,20,23]", "command: \"start\" is not null or the start values"},
+        Damage{"\"13,7,57,20,23\"", "5", "command: \"start\" is not null or the start values"},
         Damage{"\"json\":true", "\"json\":1", "command: \"json\" is not true or false"},
         Damage{"\"command\":{", "\"command\":[{", "not valid JSON"}));
+
+// A checkpoint of format 3, which wrote the start values as five numbers,
+// still resumes its run; a value out of range is refused there too.
+TEST(Checkpoint, ReadsFormatThreesStartValues) {
+    std::string text = CheckpointText(Sample());
+    for (const auto& [from, to] : {std::pair{"\"checkpoint\":4", "\"checkpoint\":3"},
+                                   {"\"13,7,57,20,23\"", "[13,7,57,20,23]"}})
+        text.replace(text.find(from), std::string(from).size(), to);
+    const CheckpointReading r = ReadCheckpoint(Resealed(text));
+    ASSERT_TRUE(r.checkpoint) << r.error;
+    EXPECT_EQ(*r.checkpoint, Sample());
+    text.replace(text.find("[13,7,57,20,23]"), 15, "[13,7,57,20,2.5]");
+    EXPECT_EQ(ReadCheckpoint(Resealed(text)).error,
+              "command: \"start\" c09: no cipher: '2.5' is not a whole number from 4 to 61 (64-U to U+1 for U = 60)");
+}
 
 // Any byte changed, or the checksum taken away, and the checkpoint is not
 // the one this program wrote.

@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -69,6 +70,25 @@ auto ForgedCensus(const std::string& file, std::function<void(nlohmann::json& he
     };
 }
 
+// A census row under the names of older files, which --merge still reads:
+// "classes" there are the line classes, "allClasses" the classes.
+nlohmann::json WithOldNames(const nlohmann::json& row) {
+    static const std::map<std::string, std::string> kOld = {
+        {"classes", "allClasses"},           {"symmetricClasses", "allSymmetricClasses"},
+        {"lineClasses", "classes"},          {"symmetricLineClasses", "symmetricClasses"},
+        {"lineStabilisers", "stabilisers"}};
+    nlohmann::json old = nlohmann::json::object();
+    for (const auto& [name, value] : row.items()) old[kOld.contains(name) ? kOld.at(name) : name] = value;
+    return old;
+}
+
+auto OldCensusNames(const std::string& file) {
+    return ForgedCensus(file, [](nlohmann::json&, nlohmann::json& census, nlohmann::json&) {
+        for (nlohmann::json& row : census["bounds"]) row = WithOldNames(row);
+        census["total"] = WithOldNames(census["total"]);
+    });
+}
+
 // A cube shard's summary changed: `from` replaced by `to` in its last line.
 auto ForgedSummary(const std::string& file, const std::string& from, const std::string& to) {
     return [file, from, to](const std::string& dir) {
@@ -87,6 +107,10 @@ pid_t EndedProcess() {
     return pid;
 }
 
+// A run from start values, with its checkpoint.
+const std::string kFromStart =
+    "-u 59 --no-reduce --json --start 13,7,57,20,23 -o {dir}/start.json --checkpoint {dir}/start.ckpt";
+
 // The files the cases start from, each made once per process when a case
 // first needs it: the shards of one U = 58 run (JSON) and their merge, the
 // census shards of one U = 58 run, and a finished U = 59 run with its
@@ -104,6 +128,10 @@ const std::string& Made(const std::string& name) {
         {"t2.json", "-u 58 --no-reduce --json --shard 2/2 -o {dir}/t2.json"},
         {"run.json", "-u 59 --no-reduce --json -o {dir}/run.json --checkpoint {dir}/run.ckpt"},
         {"run.ckpt", "-u 59 --no-reduce --json -o {dir}/run.json --checkpoint {dir}/run.ckpt"},
+        {"text.txt", "-u 59 --no-reduce -o {dir}/text.txt --checkpoint {dir}/text.ckpt"},
+        {"text.ckpt", "-u 59 --no-reduce -o {dir}/text.txt --checkpoint {dir}/text.ckpt"},
+        {"start.json", kFromStart},
+        {"start.ckpt", kFromStart},
     };
     static std::map<std::string, std::string> made;
     if (const auto it = made.find(name); it != made.end()) return it->second;
@@ -166,9 +194,12 @@ auto Earlier(const std::string& file) {
     return [file](const std::string& dir) { Write(dir + "/" + file, "an earlier file\n"); };
 }
 
-auto ForgedCheckpoint(std::function<void(nlohmann::json&)> change, bool reseal = true) {
-    return [change, reseal](const std::string& dir) { Forge(dir + "/run.ckpt", change, reseal); };
+auto ForgedCheckpoint(std::function<void(nlohmann::json&)> change, bool reseal = true,
+                      const std::string& file = "run.ckpt") {
+    return [change, reseal, file](const std::string& dir) { Forge(dir + "/" + file, change, reseal); };
 }
+
+const std::string kResumeText = "-u 59 --no-reduce -o {dir}/text.txt --checkpoint {dir}/text.ckpt --resume";
 
 auto StillNotRegular(const std::string& file) {
     return [file](const std::string& dir) {
@@ -231,6 +262,47 @@ const Case kCases[] = {
     {"checkpoint_one_unit_more", {"run.json", "run.ckpt"},
      ForgedCheckpoint([](nlohmann::json& c) { c["unitsDone"] = c["units"].get<int>() + 1; }), kResume, 2,
      "\"unitsDone\"", {"run.json", "run.ckpt"}},
+    // More units done than the output's solutions reach: the checkpoint of
+    // a run stopped at its middle solution, but counting every unit done.
+    // The units after that solution's are run again, and the first that
+    // holds a solution refuses it (before, the resumed run ended at once
+    // with half the solutions and exit 0).
+    {"checkpoint_units_done_moved_over_solutions", {"run.json", "run.ckpt"},
+     [](const std::string& dir) {
+         const std::string output = ReadFile(dir + "/run.json");
+         std::size_t end = 0;
+         const int half = std::count(output.begin(), output.end(), '\n') / 2;
+         for (int line = 0; line < half; ++line) end = output.find('\n', end) + 1;
+         const std::size_t start = output.rfind('\n', end - 2) + 1;
+         const nlohmann::json last = nlohmann::json::parse(output.substr(start, end - start));
+         Forge(dir + "/run.ckpt", [&](nlohmann::json& c) {
+             c["outputBytes"] = end;
+             c["solutions"] = last["solution"];
+             c["smallestUpperBound"] = last["smallestUpperBound"];
+         });
+     },
+     kResume, 2, "counted as done, holds solutions that the output lacks", {"run.json", "run.ckpt"}},
+    // The same for a text output, whose last solution is read from its
+    // layers.
+    {"checkpoint_text_fewer_units_done", {"text.txt", "text.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["unitsDone"] = c["unitsDone"].get<int>() / 2; }, true, "text.ckpt"),
+     kResumeText, 2, "the output's last solution lies in a later unit", {"text.txt", "text.ckpt"}},
+    {"checkpoint_text_resumes", {"text.txt", "text.ckpt"}, nullptr, kResumeText, 0, "", {},
+     [](const std::string& dir) {
+         // The same solutions, each once; only the summary's time is new.
+         const std::string before = ReadFile(Made("text.txt")), after = ReadFile(dir + "/text.txt");
+         const auto body = before.rfind("solution no.: ");
+         ASSERT_NE(body, std::string::npos);
+         EXPECT_EQ(after.substr(0, before.find('\n', before.find("\n\n", body)) + 1),
+                   before.substr(0, before.find('\n', before.find("\n\n", body)) + 1));
+         EXPECT_EQ(after.size(), before.size());
+     }},
+    // A solution is found only once the start values are used up: a
+    // resumed run that began its next unit at them again would write
+    // other solutions.
+    {"checkpoint_fresh_start_after_solutions", {"start.json", "start.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["freshStart"] = 0; }, true, "start.ckpt"), kFromStart + " --resume",
+     2, "\"freshStart\" is 0, but the run has found solutions", {"start.json", "start.ckpt"}},
     {"checkpoint_output_shorter", {"run.json", "run.ckpt"},
      ForgedCheckpoint([](nlohmann::json& c) { c["outputBytes"] = c["outputBytes"].get<std::uint64_t>() - 100; }),
      kResume, 2, "\"outputBytes\"", {"run.json", "run.ckpt"}},
@@ -268,13 +340,35 @@ const Case kCases[] = {
                       census["total"]["cubes"] = census["total"]["cubes"].get<std::uint64_t>() + 1;
                   }),
      "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "does not count 4 cubes for each solution", {}},
+    // Census shards written with the older names merge, alone or with
+    // shards of today's, into the census of today's names.
+    {"census_old_names_merge", {"c1.json", "c2.json", "c3.json"},
+     [](const std::string& dir) {
+         OldCensusNames("c1.json")(dir);
+         OldCensusNames("c3.json")(dir);
+     },
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json -o {dir}/census.json", 0, "", {},
+     [](const std::string& dir) {
+         const std::string old = ReadFile(dir + "/census.json");
+         EXPECT_NE(old.find("\"lineClasses\": 288"), std::string::npos) << old;
+         EXPECT_EQ(WithoutTime(old),
+                   WithoutTime(RunDriver("--merge " + Made("c1.json") + " " + Made("c2.json") + " " + Made("c3.json")).out));
+     }},
     {"census_more_line_classes_than_cubes", {"c1.json", "c2.json", "c3.json"},
      ForgedCensus("c1.json",
                   [](nlohmann::json&, nlohmann::json& census, nlohmann::json&) {
-                      census["bounds"][0]["classes"] = census["bounds"][0]["cubes"].get<std::uint64_t>() + 1;
-                      census["total"]["classes"] = census["bounds"][0]["classes"];
+                      census["bounds"][0]["lineClasses"] = census["bounds"][0]["cubes"].get<std::uint64_t>() + 1;
+                      census["total"]["lineClasses"] = census["bounds"][0]["lineClasses"];
                   }),
      "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "does not count the cubes its line classes hold", {}},
+    // A census shard's summary is read where a cube shard's is, with the
+    // same words for what is wrong.
+    {"census_summary_as_a_cube_shards", {"c1.json", "c2.json", "c3.json"},
+     ForgedCensus("c2.json", [](nlohmann::json&, nlohmann::json&, nlohmann::json& summary) { summary["marks"] = -5; }),
+     "--merge {dir}/c1.json {dir}/c2.json {dir}/c3.json", 2, "c2.json:3: \"marks\" is not a count", {}},
+    {"cube_summary_as_a_census_shards", {"s1.json", "s2.json", "s3.json"},
+     ForgedSummary("s2.json", "\"marks\": ", "\"marks\": -"),
+     "--merge {dir}/s1.json {dir}/s2.json {dir}/s3.json", 2, "\"marks\" is not a count", {}},
     {"census_smallest_bound_of_no_row", {"c1.json", "c2.json", "c3.json"},
      ForgedCensus("c1.json",
                   [](nlohmann::json&, nlohmann::json&, nlohmann::json& summary) { summary["smallestUpperBound"] = 57; }),
@@ -381,6 +475,39 @@ TEST_F(FileSafety, TwoRunsOnOneCheckpointCannotBothWrite) {
     const Outcome whole = RunDriver("-u 59 --no-reduce --json --threads 2");
     EXPECT_TRUE(WithoutTime(ReadFile(d + "o.json")) == WithoutTime(whole.out));
     EXPECT_FALSE(fs::exists(d + "c.ckpt.lock"));
+}
+
+// 8. A cube shard that another program appends to while the merge reads
+// it is read within the size it had when the merge first looked at it, and
+// refused, the output untouched. (Before, the merge read on as long as the
+// file grew, and spaces after the summary were taken as its end.)
+TEST_F(FileSafety, AShardThatGrowsDuringTheMergeIsRefused) {
+    const std::string d = Folder() + "/growing/";
+    fs::create_directories(d);
+    for (const char* file : {"s1.json", "s2.json", "s3.json"}) fs::copy_file(Made(file), d + file);
+    Write(d + "good.json", "an earlier file\n");
+    std::atomic<bool> mergeEnded = false, growing = false;
+    std::thread appender([&] {
+        std::ofstream shard(d + "s2.json", std::ios::binary | std::ios::app);
+        const std::string spaces(4096, ' ');
+        // Some 40 MB/s, 64 MB at most.
+        for (int i = 0; i < 16384 && !mergeEnded; ++i) {
+            shard.write(spaces.data(), static_cast<std::streamsize>(spaces.size()));
+            shard.flush();
+            growing = true;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    while (!growing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto started = Clock::now();
+    const Outcome o = RunDriver(InDir(kMerge, d));
+    mergeEnded = true;
+    appender.join();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_NE(o.err.find("s2.json:"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("the file grew past the "), std::string::npos) << o.err;
+    EXPECT_EQ(ReadFile(d + "good.json"), "an earlier file\n");
 }
 
 // 2. A merge killed or stopped at any moment leaves the earlier output or

@@ -40,7 +40,7 @@ Read ReadText(const std::string& text, std::size_t chunkBytes = kShardChunkBytes
             read.solutions.push_back(s);
             return std::string();
         },
-        read.summary, chunkBytes);
+        read.summary, text.size(), chunkBytes);
     return read;
 }
 
@@ -102,7 +102,7 @@ TEST(ShardReader, AcceptsAnyJsonSpacingAcrossReads) {
         EXPECT_EQ(read.solutions[39].line, 39 * 69 + 1) << chunk;
         EXPECT_EQ(read.solutions[39].cells[64], 40 + 64) << chunk;
         EXPECT_EQ(read.summary.shard, 2);
-        EXPECT_EQ(read.summary.start, "13,7,57,20,23");
+        EXPECT_EQ(read.summary.start, (StartValues{.c04 = 13, .c10 = 57, .c11 = 7, .c14 = 20, .c09 = 23}));
         EXPECT_EQ(read.summary.upperBound, 58);
         EXPECT_FALSE(read.summary.smallestUpperBound);
     }
@@ -186,6 +186,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadShard{"{\"summary\": {\"marks\": 1, \"marks\": 1}}",
                  "1: an unknown or repeated field \"marks\" in the summary"}));
 
+// A file read no further than the size it had when its reading began: one
+// that another program appends to is refused, whether the growth comes
+// within the first read of the buffer or after several.
+TEST(ShardReader, RefusesAFileThatGrowsPastItsSize) {
+    std::string text;
+    for (int n = 1; n <= 40; ++n) text += SolutionLine(n);
+    text += SummaryLine(40);
+    for (const std::size_t chunk : {std::size_t{256}, std::size_t{1000}, kShardChunkBytes}) {
+        for (const std::size_t grown : {std::size_t{1}, std::size_t{4096}}) {
+            std::istringstream in(text + std::string(grown, ' '));
+            ShardSummary summary;
+            const std::string problem = ReadShard(
+                in, [](const ShardSolution&) { return std::string(); }, summary, text.size(), chunk);
+            EXPECT_NE(problem.find(": the file grew past the " + std::to_string(text.size()) +
+                                   " bytes it had when its reading began; another program writes to it"),
+                      std::string::npos)
+                << chunk << " " << grown << ": " << problem;
+        }
+        // The same bytes within the size are read, spaces after the summary
+        // included.
+        std::istringstream in(text + "  \n");
+        ShardSummary summary;
+        EXPECT_EQ(ReadShard(in, [](const ShardSolution&) { return std::string(); }, summary, text.size() + 3, chunk),
+                  "");
+        EXPECT_EQ(summary.solutions, 40);
+    }
+}
+
 // What the caller finds wrong with a solution ends the reading, at its line.
 TEST(ShardReader, StopsAtTheFirstSolutionTheCallerRefuses) {
     std::istringstream in(SolutionLine(1) + "\n" + SolutionLine(2) + SolutionLine(3) + SummaryLine(3));
@@ -193,7 +221,7 @@ TEST(ShardReader, StopsAtTheFirstSolutionTheCallerRefuses) {
     int taken = 0;
     const std::string problem = ReadShard(
         in, [&](const ShardSolution& s) { return ++taken == 2 ? "refused " + std::to_string(s.number) : ""; },
-        summary);
+        summary, in.str().size());
     EXPECT_EQ(problem, "3: refused 2");
     EXPECT_EQ(taken, 2);
 }

@@ -41,8 +41,11 @@ jq_program='
     first(inputs | select(type == "object" and has("census")) | .census)
     | def number: if type == "number" then . else error("a census field is not a number") end;
       ([.upperBound, .transformations.lines, .transformations.all] | map(number) | @tsv),
-      (.bounds[] | [.bound, .classes, .cubes, .allClasses] | map(number)
-                 | select(.[2] > 0) | @tsv)'
+      (.bounds[]
+       # Older files name the line classes "classes" and the classes "allClasses".
+       | (if has("allClasses") then [.bound, .classes, .cubes, .allClasses]
+          else [.bound, .lineClasses, .cubes, .classes] end)
+       | map(number) | select(.[2] > 0) | @tsv)'
 if ! table=$(jq -n -r "$jq_program" "$census" 2>&1); then
     fail "$census holds no census that can be read (jq: ${table#jq: }); write it with zanthe-search ... --census --json"
 fi
