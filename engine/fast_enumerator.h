@@ -23,8 +23,9 @@
 // its test found it, or is tested afresh against the limits the step left;
 // so do the lanes after such a loop, whose test is kept meanwhile.
 //
-// Internal to the engine: each width of the sets is compiled in a file of
-// its own (fast_sets_*.cpp), and fast_search.cpp chooses among them.
+// Internal to the engine: each width of the sets and kind of run is
+// compiled in a file of its own, which engine/CMakeLists.txt makes from
+// fast_enumeration.cpp.in, and fast_search.cpp chooses among them.
 #pragma once
 
 #include "engine/fast_search.h"
@@ -1501,15 +1502,15 @@ private:
 };
 
 // The enumeration of a prepared state with the sets Sets, level 0 in lanes
-// when `lanes` (and the sets have them); compiled once per width in the
-// fast_sets_*.cpp files.
+// when `lanes` (and the sets have them); compiled once per width and kind
+// of run, each in a file of its own.
 template <class Sets, bool Profiled, bool LeadersOnly>
 bool RunEnumeration(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile) {
     return FastEnumerator<Sets, Profiled, LeadersOnly>(state, hooks, lanes, profile).Run();
 }
 
-// The explicit instantiations of RunEnumeration for one width: declared
-// where the widths are chosen, defined in that width's file.
+// The explicit instantiations of RunEnumeration for one width, declared
+// where the widths are chosen.
 #define ZANTHE_ENUMERATIONS(prefix, Sets, Profiles)                                                         \
     prefix template bool RunEnumeration<Sets, false, false>(SearchState&, SearchHooks&, bool, LevelProfile*); \
     prefix template bool RunEnumeration<Sets, false, true>(SearchState&, SearchHooks&, bool, LevelProfile*);  \
