@@ -698,14 +698,27 @@ private:
     template <int Level>
     using Parts = std::array<std::int32_t, static_cast<std::size_t>(DependentCount(Level))>;
 
-    // The values strictly between the limits as a set, refreshed with the
-    // limits.
+    // The limits as the loops test them, refreshed after each solution step,
+    // the only one that changes them: the values strictly between them as a
+    // set, and as the bounds that Accepts reads.
     void RefreshInRange() {
+        low_ = s_.lowBound;
+        const std::int64_t span = std::int64_t{s_.highBound} - s_.lowBound - 1;
+        span_ = static_cast<std::uint64_t>(span > 0 ? span : 0);
         const std::int32_t first = std::max(s_.lowBound + 1, V::kBase);
         const std::int32_t last = std::min(s_.highBound - 1, V::kLast);
         inRange_ = V::Between(first, last);
         narrowerHolds_ = narrower_.run != nullptr && s_.lowBound >= narrower_.lowBound &&
                          s_.highBound <= narrower_.highBound;
+    }
+
+    // Whether a dependent may take w: strictly between the limits and free.
+    // One branch instead of two: a value outside the limits reads the first
+    // entry instead (the index is masked to 0), and the result ignores it.
+    ZANTHE_INLINE bool Accepts(std::int32_t w) const {
+        const std::uint64_t inRange = static_cast<std::uint64_t>(w - low_ - 1) < span_;
+        const std::uint64_t index = static_cast<std::uint64_t>(w - poolFirst_) & (0 - inRange);
+        return (static_cast<std::uint64_t>(pool_[index]) & inRange) != 0;
     }
 
     // The part of dependent I's formula of Level that the free cells of the
@@ -1555,6 +1568,8 @@ private:
         if constexpr (Level > 1) Unsettle<Level - 1>();
     }
 
+    std::int64_t low_ = 0;                                          // lowBound
+    std::uint64_t span_ = 0;                                        // highBound - lowBound - 1, at least 0
     Set inRange_ = 0;                                               // the values strictly between the limits
     std::uint64_t solutionSteps_ = 0;                               // solution steps run so far
     std::tuple<Segment<1>*, Segment<2>*, Segment<3>*> segments_{};  // the fast levels' current loops
