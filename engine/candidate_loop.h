@@ -28,9 +28,7 @@ protected:
           pool_(state.valuePool.Entries()),
           poolFirst_(state.valuePool.First()),
           marks_(state.counters.marks),
-          stop_(hooks.StopFlag()) {
-        RefreshLimits();
-    }
+          stop_(hooks.StopFlag()) {}
 
     // The end of a run: the counters back into the state, unwinding over.
     // True when the enumeration was exhausted, false when a hook ended it.
@@ -41,31 +39,13 @@ protected:
         return !abandoned;
     }
 
-    // The limits change only in the solution step, which refreshes the copy
-    // the loops test against.
-    void RefreshLimits() {
-        low_ = s_.lowBound;
-        const std::int64_t span = std::int64_t{s_.highBound} - s_.lowBound - 1;
-        span_ = static_cast<std::uint64_t>(span > 0 ? span : 0);
-    }
-
     ZANTHE_INLINE std::int32_t& PoolEntry(std::int32_t v) const { return pool_[v - poolFirst_]; }
 
-    // Whether a dependent may take w: strictly between the limits and free.
-    // One branch instead of two: a value outside the limits reads the first
-    // entry instead (the index is masked to 0), and the result ignores it.
-    ZANTHE_INLINE bool Accepts(std::int32_t w) const {
-        const std::uint64_t inRange = static_cast<std::uint64_t>(w - low_ - 1) < span_;
-        const std::uint64_t index = static_cast<std::uint64_t>(w - poolFirst_) & (0 - inRange);
-        return (static_cast<std::uint64_t>(pool_[index]) & inRange) != 0;
-    }
-
-    // A complete cube: the solution step, then the limits it left.
+    // A complete cube: the solution step, which may narrow the limits.
     void SolutionStep() {
         s_.counters.marks = marks_;
         if (!RunSolutionStep(s_, hooks_)) s_.unwindLevel = kAbandonRun;
         unwindLevel_ = s_.unwindLevel;
-        RefreshLimits();
     }
 
     // Whether the loop of c04 ends after the value v.
@@ -159,8 +139,6 @@ protected:
     // in registers.
     std::int32_t* const pool_;      // the value pool's entries
     const std::int64_t poolFirst_;  // the value of the first entry
-    std::int64_t low_ = 0;          // lowBound
-    std::uint64_t span_ = 0;        // highBound - lowBound - 1, at least 0
     std::int64_t unwindLevel_ = 0;  // unwindLevel
     std::uint64_t marks_;           // counters.marks
     const std::atomic<bool>* const stop_;  // SearchHooks::StopFlag, or none

@@ -36,13 +36,13 @@ std::uint64_t WrongLineSums(const CubeCells& cells, std::index_sequence<I...>) {
 // Whether the cube passes every check of FindCubeFault, in one pass without
 // a branch per line or cell: nearly every cube checked is sound, and the
 // search for the first fault's name runs only for one that is not. The
-// repeats are told by a word with a bit for each smaller value of a pair,
-// which holds them all when the lower limit is at least -32 (bounds up to
-// 96); otherwise the full check decides.
+// repeats are told by a word with bit (32 - v) mod 64 for each smaller value
+// v of a pair: a repeated value sets one bit twice, so 26 bits set mean 26
+// distinct values at any bound. Below -31 two distinct values may share a
+// bit; the cube then fails the pass and the full check decides.
 template <std::size_t... I>
 bool PassesEveryCheck(const CubeCells& cells, std::int32_t lowBound, std::int32_t highBound,
                       std::index_sequence<I...> pairs) {
-    if (lowBound < -32) return false;
     const std::array<std::int64_t, pairs.size()> first{cells[kComplementPairs[I][0]]...};
     const std::array<std::int64_t, pairs.size()> second{cells[kComplementPairs[I][1]]...};
     const auto span =
@@ -103,7 +103,6 @@ constexpr std::array<std::uint16_t, 4> kStoredInRegister = [] {
 
 [[ZANTHE_CHECK_LANES]] bool PassesEveryCheckInLanes(const CubeCells& cells, std::int32_t lowBound,
                                                     std::int32_t highBound) {
-    if (lowBound < -32) return false;
     __m512i cube[4];
     for (int r = 0; r < 4; ++r)
         cube[r] = _mm512_loadu_si512(&cells.value[static_cast<std::size_t>(16 * r + 1)]);
@@ -118,8 +117,9 @@ constexpr std::array<std::uint16_t, 4> kStoredInRegister = [] {
         wrong |= static_cast<__mmask16>(
             kStoredInRegister[static_cast<std::size_t>(r)] &
             ~(_mm512_cmpgt_epi32_mask(cube[r], low) & _mm512_cmplt_epi32_mask(cube[r], high)));
-    // The smaller values of the pairs, as bits 32 - v of one word; values
-    // outside the limits (refused above) may shift the bit out.
+    // The smaller values of the pairs, as bits 32 - v of one word; a value
+    // below -31 shifts its bit out, and the cube fails the pass (as do
+    // values outside the limits, refused above).
     __m512i seen = _mm512_setzero_si512();
     for (const auto& group : kPairIndices) {
         const __m512i first = Pick(cube, group[0]), second = Pick(cube, group[1]);

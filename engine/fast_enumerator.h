@@ -41,15 +41,22 @@
 #include "engine/candidate_loop.h"
 #include "engine/class_leader.h"
 #include "engine/lane_sets.h"
+#include "engine/register_sets.h"
 
 // The enumeration below needs popcnt, lzcnt, tzcnt and pext; FastSearchFits
-// asks the processor for them before any of it runs.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("popcnt,lzcnt,bmi,bmi2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("popcnt,lzcnt,bmi,bmi2")
+// asks the processor for them before any of it runs. A width whose sets
+// live in vector registers compiles it with those instructions too
+// (ZANTHE_ENUMERATION_TARGET defined before this header).
+#ifndef ZANTHE_ENUMERATION_TARGET
+#define ZANTHE_ENUMERATION_TARGET "popcnt,lzcnt,bmi,bmi2"
 #endif
+#define ZANTHE_PRAGMA(text) _Pragma(#text)
+#if defined(__clang__)
+#define ZANTHE_PUSH_TARGET(isa) ZANTHE_PRAGMA(clang attribute push(__attribute__((target(isa))), apply_to = function))
+#else
+#define ZANTHE_PUSH_TARGET(isa) ZANTHE_PRAGMA(GCC push_options) ZANTHE_PRAGMA(GCC target(isa))
+#endif
+ZANTHE_PUSH_TARGET(ZANTHE_ENUMERATION_TARGET)
 
 namespace zanthe::detail {
 
@@ -246,25 +253,18 @@ struct WordArraySets {
         return r;
     }
     // set >> s for s >= 0 and set << -s for s < 0, the bits that leave the
-    // set dropped.
+    // set dropped. With s = 64q + b (q rounded down, 0 <= b < 64) word i of
+    // the result is words i + q and i + q + 1 shifted down by b, either way:
+    // read from the set between W + 1 empty words on each side, q held to
+    // -W - 1 ... W (where every word read is empty), without a branch.
     ZANTHE_INLINE static Set ShiftDown(const Set& set, std::int32_t s) {
+        std::array<std::uint64_t, 3 * W + 2> padded{};
+        std::copy(set.word.begin(), set.word.end(), padded.begin() + W + 1);
+        const int q = std::clamp(s >> 6, -W - 1, W);
+        const unsigned b = static_cast<unsigned>(s) & 63;
+        const std::uint64_t* from = padded.data() + W + 1 + q;
         Set r;
-        if (s >= 0) {
-            const std::uint32_t q = static_cast<std::uint32_t>(s) >> 6, b = static_cast<std::uint32_t>(s) & 63;
-            for (std::uint32_t i = 0; i < W; ++i) {
-                const std::uint64_t low = i + q < W ? set.word[i + q] : 0;
-                const std::uint64_t high = i + q + 1 < W ? set.word[i + q + 1] : 0;
-                r.word[i] = low >> b | (high << 1) << (63 - b);
-            }
-        } else {
-            const std::uint32_t t = static_cast<std::uint32_t>(-static_cast<std::int64_t>(s));
-            const std::uint32_t q = t >> 6, b = t & 63;
-            for (std::uint32_t i = 0; i < W; ++i) {
-                const std::uint64_t high = i >= q ? set.word[i - q] : 0;
-                const std::uint64_t low = i >= q + 1 ? set.word[i - q - 1] : 0;
-                r.word[i] = high << b | (low >> 1) >> (63 - b);
-            }
-        }
+        for (int i = 0; i < W; ++i) r.word[i] = from[i] >> b | (from[i + 1] << 1) << (63 - b);
         return r;
     }
 
@@ -572,6 +572,18 @@ struct PendingLanes {
     int depth = 0;  // dependents from here on hold nothing
 };
 
+// Where a run goes on once a reduction has brought the limits within the
+// values of narrower sets than its own, which cost less at every loop: `run`
+// (fast_search.cpp) takes the run over with the narrowest sets that hold the
+// limits, from the candidate free[level] of `level` (4 ... 7) on, that
+// candidate done; true when the enumeration was exhausted.
+struct NarrowerSets {
+    std::int32_t lowBound = 0;  // the narrower sets hold limits from lowBound ... highBound inwards
+    std::int32_t highBound = 0;
+    bool (*run)(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile, int level,
+                const FreeCells& free) = nullptr;  // none: no sets are narrower
+};
+
 // Profiled: the enumeration also counts loops and candidates per level and
 // keeps the level whose own work runs in the profile (see LevelProfile).
 // With LeadersOnly the enumeration skips every loop value that cannot lead
@@ -589,18 +601,80 @@ class FastEnumerator : CandidateLoop {
     static constexpr bool kHasLanes = !std::is_same_v<L, NoLanes>;
 
 public:
-    FastEnumerator(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile = nullptr)
-        : CandidateLoop(state, hooks), lanes_(lanes && kHasLanes), profile_(profile) {
+    FastEnumerator(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile = nullptr,
+                   const NarrowerSets& narrower = {})
+        : CandidateLoop(state, hooks),
+          lanesAsked_(lanes),
+          lanes_(lanes && kHasLanes),
+          profile_(profile),
+          narrower_(narrower) {
         RefreshInRange();
     }
 
     bool Run() {
         RunOuterLevel();
-        CatchUp();
-        return Finish();
+        return End();
+    }
+
+    // The rest of a run that other sets ran up to the candidate free[level]
+    // of `level` (4 ... 7), that candidate's loop done: the rest of that
+    // loop, then of each loop outside it, each outer candidate's cells
+    // freed first as its own loop frees them.
+    bool RunFrom(int level, FreeCells free) {
+        GoOnFrom<kFirstFastLevel + 1>(level, free);
+        return End();
     }
 
 private:
+    bool End() {
+        CatchUp();
+        const bool exhausted = Finish();
+        return handedOver_ ? exhaustedAfterHandOver_ : exhausted;
+    }
+
+    template <int Level>
+    void GoOnFrom(int level, FreeCells& free) {
+        if (Level >= level) {
+            bool ends = false;
+            if (Level > level) {
+                PoolEntry(free[Level]) = 1;
+                for (std::int32_t w : WithTerm<Level, Level>(PartsAbove<Level, Level>(free), free[Level]))
+                    PoolEntry(w) = 1;
+                ends = Unwinding<Level>();
+            }
+            if constexpr (Level == kOuterLevel) {
+                if (!ends && !LastOuterValue(free[Level])) RunOuterFrom(free, free[Level] + 1);
+            } else {
+                if (!ends && !LastLoopValue<Level>(free[Level]))
+                    RunLevelFrom<Level>(free, PartsAbove<Level, Level>(free), FreeValuesNow(),
+                                        NextLoopValue(free[Level]));
+            }
+        }
+        if constexpr (Level < kOuterLevel) GoOnFrom<Level + 1>(level, free);
+    }
+
+    // The values that no cell holds now, from the pool.
+    Set FreeValuesNow() {
+        Set taken = 0;
+        const std::int32_t first = std::max(s_.valuePool.First(), V::kBase);
+        const std::int32_t last = std::min(s_.valuePool.Last(), V::kLast);
+        for (std::int32_t v = first; v <= last; ++v)
+            if (PoolEntry(v) == 0) taken |= V::Bit(v);
+        return ~taken;
+    }
+
+    // After the candidate free[Level] of Level: the narrower sets take the
+    // run over, and every loop of these ends at once.
+    template <int Level>
+    void HandOver(const FreeCells& free) {
+        CatchUp();
+        s_.counters.marks = marks_;
+        exhaustedAfterHandOver_ = narrower_.run(s_, hooks_, lanesAsked_, profile_, Level, free);
+        handedOver_ = true;
+        marks_ = s_.counters.marks;
+        unwindLevel_ = kAbandonRun;
+    }
+
     // The profile: the level's own work runs from here on; loops of the
     // level with `candidates` free values of their loop cell in all.
     ZANTHE_INLINE void Working(int level) {
@@ -625,12 +699,27 @@ private:
     template <int Level>
     using Parts = std::array<std::int32_t, static_cast<std::size_t>(DependentCount(Level))>;
 
-    // The values strictly between the limits as a set, refreshed with the
-    // limits.
+    // The limits as the loops test them, refreshed after each solution step,
+    // the only one that changes them: the values strictly between them as a
+    // set, and as the bounds that Accepts reads.
     void RefreshInRange() {
+        low_ = s_.lowBound;
+        const std::int64_t span = std::int64_t{s_.highBound} - s_.lowBound - 1;
+        span_ = static_cast<std::uint64_t>(span > 0 ? span : 0);
         const std::int32_t first = std::max(s_.lowBound + 1, V::kBase);
         const std::int32_t last = std::min(s_.highBound - 1, V::kLast);
         inRange_ = V::Between(first, last);
+        narrowerHolds_ = narrower_.run != nullptr && s_.lowBound >= narrower_.lowBound &&
+                         s_.highBound <= narrower_.highBound;
+    }
+
+    // Whether a dependent may take w: strictly between the limits and free.
+    // One branch instead of two: a value outside the limits reads the first
+    // entry instead (the index is masked to 0), and the result ignores it.
+    ZANTHE_INLINE bool Accepts(std::int32_t w) const {
+        const std::uint64_t inRange = static_cast<std::uint64_t>(w - low_ - 1) < span_;
+        const std::uint64_t index = static_cast<std::uint64_t>(w - poolFirst_) & (0 - inRange);
+        return (static_cast<std::uint64_t>(pool_[index]) & inRange) != 0;
     }
 
     // The part of dependent I's formula of Level that the free cells of the
@@ -732,10 +821,10 @@ private:
         }
     }
 
-    void RunOuterLevel() {
+    void RunOuterLevel() { RunOuterFrom(FreeCells{}, FirstValue<kOuterLevel>()); }
+
+    void RunOuterFrom(FreeCells free, std::int32_t v) {
         constexpr int kLevel = kOuterLevel;
-        FreeCells free{};
-        std::int32_t v = FirstValue<kLevel>();
         Working(kLevel);
         CountLoops(kLevel, 1, 0);
         for (;;) {
@@ -748,6 +837,7 @@ private:
             PoolEntry(v) = 1;
 
             if (Unwinding<kLevel>() || LastOuterValue(v)) return;
+            if (narrowerHolds_) return HandOver<kLevel>(free);
             ++v;
         }
     }
@@ -757,9 +847,14 @@ private:
         if constexpr (Level == 6) {
             if (SkipsC11Loop()) return;
         }
-        std::int32_t v = FirstValue<Level>();
+        const std::int32_t first = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
         if constexpr (Level == kFirstFastLevel) SegmentOf<Level>() = nullptr;  // Settle skips the level
+        RunLevelFrom<Level>(free, part, freeValues, first);
+    }
+
+    template <int Level>
+    void RunLevelFrom(FreeCells free, const Parts<Level>& part, Set freeValues, std::int32_t v) {
         Working(Level);
         CountLoops(Level, 1, 0);
         for (;;) {
@@ -774,6 +869,9 @@ private:
                 PoolEntry(v) = 1;
             }
             if (Unwinding<Level>() || LastLoopValue<Level>(v)) return;
+            if constexpr (Level > kFirstFastLevel) {
+                if (narrowerHolds_) return HandOver<Level>(free);
+            }
             v = NextLoopValue(v);
         }
     }
@@ -1471,6 +1569,8 @@ private:
         if constexpr (Level > 1) Unsettle<Level - 1>();
     }
 
+    std::int64_t low_ = 0;                                          // lowBound
+    std::uint64_t span_ = 0;                                        // highBound - lowBound - 1, at least 0
     Set inRange_ = 0;                                               // the values strictly between the limits
     std::uint64_t solutionSteps_ = 0;                               // solution steps run so far
     std::tuple<Segment<1>*, Segment<2>*, Segment<3>*> segments_{};  // the fast levels' current loops
@@ -1497,27 +1597,39 @@ private:
         std::uint64_t marks = 0;                        // the marks of its test
     } laneLoop_;                                        // the loop the lanes left because it completes a cube
     alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
+    const bool lanesAsked_;                             // the run asked for level 0 in lanes
     const bool lanes_;                                  // level 0 runs in AVX-512 lanes
     LevelProfile* const profile_;
+    const NarrowerSets narrower_;
+    bool narrowerHolds_ = false;           // the narrower sets hold the limits: hand the run over
+    bool handedOver_ = false;              // the narrower sets ran the rest of the run
+    bool exhaustedAfterHandOver_ = false;  // and exhausted it
 };
 
 // The enumeration of a prepared state with the sets Sets, level 0 in lanes
 // when `lanes` (and the sets have them); compiled once per width and kind
-// of run, each in a file of its own.
+// of run, each in a file of its own. With `from`, the rest of a run from
+// the candidate (*from)[level] of `level` on (FastEnumerator::RunFrom).
 template <class Sets, bool Profiled, bool LeadersOnly>
-bool RunEnumeration(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile) {
-    return FastEnumerator<Sets, Profiled, LeadersOnly>(state, hooks, lanes, profile).Run();
+bool RunEnumeration(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile,
+                    const NarrowerSets& narrower, int level, const FreeCells* from) {
+    FastEnumerator<Sets, Profiled, LeadersOnly> enumerator(state, hooks, lanes, profile, narrower);
+    return from != nullptr ? enumerator.RunFrom(level, *from) : enumerator.Run();
 }
 
-// The explicit instantiations of RunEnumeration for one width, declared
-// where the widths are chosen.
-#define ZANTHE_ENUMERATIONS(prefix, Sets, Profiles)                                                         \
-    prefix template bool RunEnumeration<Sets, false, false>(SearchState&, SearchHooks&, bool, LevelProfile*); \
-    prefix template bool RunEnumeration<Sets, false, true>(SearchState&, SearchHooks&, bool, LevelProfile*);  \
+// An explicit instantiation of RunEnumeration (prefix extern: its
+// declaration), and those of one width, declared where the widths are chosen.
+#define ZANTHE_ENUMERATION(prefix, Sets, Profiled, LeadersOnly)                                         \
+    prefix template bool RunEnumeration<Sets, Profiled, LeadersOnly>(SearchState&, SearchHooks&, bool,  \
+                                                                     LevelProfile*, const NarrowerSets&, \
+                                                                     int, const FreeCells*);
+#define ZANTHE_ENUMERATIONS(prefix, Sets, Profiles) \
+    ZANTHE_ENUMERATION(prefix, Sets, false, false)  \
+    ZANTHE_ENUMERATION(prefix, Sets, false, true)   \
     Profiles(prefix, Sets)
-#define ZANTHE_PROFILED_ENUMERATIONS(prefix, Sets)                                                          \
-    prefix template bool RunEnumeration<Sets, true, false>(SearchState&, SearchHooks&, bool, LevelProfile*);  \
-    prefix template bool RunEnumeration<Sets, true, true>(SearchState&, SearchHooks&, bool, LevelProfile*);
+#define ZANTHE_PROFILED_ENUMERATIONS(prefix, Sets) \
+    ZANTHE_ENUMERATION(prefix, Sets, true, false)  \
+    ZANTHE_ENUMERATION(prefix, Sets, true, true)
 #define ZANTHE_NO_PROFILED_ENUMERATIONS(prefix, Sets)
 
 }  // namespace zanthe::detail

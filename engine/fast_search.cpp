@@ -1,5 +1,6 @@
 // The fast enumeration's entry points: whether the processor and the bound
-// fit it, and the narrowest width of value sets that holds the run's pool.
+// fit it, the narrowest width of value sets that holds the run's pool, and
+// the narrower widths a run goes on with once a reduction lets them.
 #include "engine/fast_search.h"
 
 #include <tuple>
@@ -13,6 +14,7 @@ namespace zanthe {
 namespace detail {
 ZANTHE_ENUMERATIONS(extern, NarrowSets, ZANTHE_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WideSets, ZANTHE_PROFILED_ENUMERATIONS)
+ZANTHE_ENUMERATIONS(extern, RegisterSets, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<3>, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<4>, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<8>, ZANTHE_NO_PROFILED_ENUMERATIONS)
@@ -24,41 +26,107 @@ using namespace detail;
 
 namespace {
 
+// Whether the sets hold every value from low + 1 to high - 1.
+template <class Sets>
+constexpr bool SetsHold(std::int32_t low, std::int32_t high) {
+    return low >= Sets::kBase - 1 && high <= Sets::kBase + Sets::kBits;
+}
+
 // Whether every value the pool can index fits the sets; the pool's ends lie
 // just outside the values the sets hold.
 template <class Sets>
-bool SetsHold(const SearchState& state) {
-    return state.valuePool.First() >= Sets::kBase - 1 && state.valuePool.Last() <= Sets::kBase + Sets::kBits;
+bool SetsHoldPool(const SearchState& state) {
+    return SetsHold<Sets>(state.valuePool.First(), state.valuePool.Last());
 }
 
 // The widths of the sets, narrowest first: one word up to U = 64, two up to
-// 96, three up to 128 and four up to 160; wider, twice the width at each
-// step up to 32 words (U = 1,056), so that a set is at most twice as wide as
-// its bound needs. Only one and two words run level 0 in lanes and have a
-// profiled enumeration.
-using SetWidths = std::tuple<NarrowSets, WideSets, WordArraySets<3>, WordArraySets<4>, WordArraySets<8>,
-                             WordArraySets<16>, WordArraySets<32>>;
+// 96; then, on a processor with the lane instructions and for the variant
+// that uses them, one AVX-512 register of eight words up to 288; otherwise
+// three words up to 128 and four up to 160, eight up to 288; then twice the
+// width at each step up to 32 words (U = 1,056), so that a set is at most
+// twice as wide as its bound needs. Only one and two words run level 0 in
+// lanes and have a profiled enumeration.
+using SetWidths = std::tuple<NarrowSets, WideSets, RegisterSets, WordArraySets<3>, WordArraySets<4>,
+                             WordArraySets<8>, WordArraySets<16>, WordArraySets<32>>;
 using WidestSets = std::tuple_element_t<std::tuple_size_v<SetWidths> - 1, SetWidths>;
 
 template <class Sets>
 constexpr bool kProfiled = std::is_same_v<Sets, NarrowSets> || std::is_same_v<Sets, WideSets>;
 
-// run.template operator()<Sets>() with the narrowest sets that hold the
-// state's pool; the state must fit the widest.
-template <class Run>
-bool WithNarrowestSets(const SearchState& state, Run&& run) {
+// Whether the run uses the sets when they are the narrowest that hold its
+// values: the register holds what three, four and eight words hold.
+template <class Sets>
+bool SetsRun(bool lanes) {
+    if constexpr (std::is_same_v<Sets, RegisterSets>)
+        return lanes;
+    else if constexpr (std::is_same_v<Sets, WordArraySets<3>> || std::is_same_v<Sets, WordArraySets<4>> ||
+                       std::is_same_v<Sets, WordArraySets<8>>)
+        return !lanes;
+    else
+        return true;
+}
+
+// run.template operator()<Sets>() with the narrowest sets that run and for
+// which holds.template operator()<Sets>(); some must.
+template <class Holds, class Run>
+bool WithNarrowestSets(bool lanes, Holds&& holds, Run&& run) {
     return [&]<class... Sets>(std::tuple<Sets...>*) {
         bool exhausted = false;
-        const bool ran = ((SetsHold<Sets>(state) && (exhausted = run.template operator()<Sets>(), true)) || ...);
+        const bool ran = ((SetsRun<Sets>(lanes) && holds.template operator()<Sets>() &&
+                           (exhausted = run.template operator()<Sets>(), true)) ||
+                          ...);
         (void)ran;
         return exhausted;
     }(static_cast<SetWidths*>(nullptr));
 }
 
+template <bool LeadersOnly>
+bool RunFrom(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile, int level,
+             const FreeCells& free);
+
+// The widest sets that run and hold fewer values than Sets, and the run's
+// way on to them.
+template <class Sets, bool LeadersOnly>
+NarrowerSets NarrowerThan(bool lanes) {
+    NarrowerSets narrower;
+    [&]<class... Others>(std::tuple<Others...>*) {
+        ((Others::kBits < Sets::kBits && SetsRun<Others>(lanes) && Others::kBits > narrower.highBound - narrower.lowBound - 1
+              ? (narrower = {Others::kBase - 1, Others::kBase + Others::kBits, RunFrom<LeadersOnly>}, 0)
+              : 0),
+         ...);
+    }(static_cast<SetWidths*>(nullptr));
+    return narrower;
+}
+
+// The enumeration with the sets, the profile counted when they have a
+// profiled enumeration; from the candidate (*from)[level] of `level` on
+// when `from` is given.
+template <class Sets, bool LeadersOnly>
+bool RunWith(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile, int level,
+             const FreeCells* from) {
+    const NarrowerSets narrower = NarrowerThan<Sets, LeadersOnly>(lanes);
+    if constexpr (kProfiled<Sets>) {
+        if (profile != nullptr)
+            return RunEnumeration<Sets, true, LeadersOnly>(state, hooks, lanes, profile, narrower, level, from);
+    }
+    // The wider sets run without the profile.
+    return RunEnumeration<Sets, false, LeadersOnly>(state, hooks, lanes, nullptr, narrower, level, from);
+}
+
+// The rest of a run whose limits narrower sets now hold, with the narrowest
+// that hold them.
+template <bool LeadersOnly>
+bool RunFrom(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile, int level,
+             const FreeCells& free) {
+    return WithNarrowestSets(
+        lanes, [&]<class Sets>() { return SetsHold<Sets>(state.lowBound, state.highBound); },
+        [&]<class Sets>() { return RunWith<Sets, LeadersOnly>(state, hooks, lanes, profile, level, &free); });
+}
+
 }  // namespace
 
 bool FastSearchFits(const SearchState& state) {
-    return Processor().bitInstructions && SetsHold<WidestSets>(state);
+    return Processor().bitInstructions && SetsHoldPool<WidestSets>(state);
 }
 
 bool FastVariantRuns(FastVariant variant) {
@@ -73,26 +141,13 @@ bool RunFastSearch(SearchState& state, SearchHooks& hooks) {
 namespace {
 
 template <bool LeadersOnly>
-bool RunFastEnumerator(SearchState& state, SearchHooks& hooks, FastVariant variant) {
+bool RunFastEnumerator(SearchState& state, SearchHooks& hooks, FastVariant variant, LevelProfile* profile) {
     if (!FastSearchFits(state)) return RunSearch(state, hooks);
     const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
-    return WithNarrowestSets(state, [&]<class Sets>() {
-        return RunEnumeration<Sets, false, LeadersOnly>(state, hooks, lanes, nullptr);
-    });
-}
-
-template <bool LeadersOnly>
-bool RunProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant, LevelProfile& profile) {
-    if (!FastSearchFits(state)) return RunSearch(state, hooks);
-    const bool lanes = variant == FastVariant::kLanes && FastVariantRuns(FastVariant::kLanes);
-    // The wider sets run without the profile, which then stays empty.
-    const bool exhausted = WithNarrowestSets(state, [&]<class Sets>() {
-        if constexpr (kProfiled<Sets>)
-            return RunEnumeration<Sets, true, LeadersOnly>(state, hooks, lanes, &profile);
-        else
-            return RunEnumeration<Sets, false, LeadersOnly>(state, hooks, lanes, nullptr);
-    });
-    profile.level.store(kLevelCount, std::memory_order_relaxed);
+    const bool exhausted = WithNarrowestSets(
+        lanes, [&]<class Sets>() { return SetsHoldPool<Sets>(state); },
+        [&]<class Sets>() { return RunWith<Sets, LeadersOnly>(state, hooks, lanes, profile, 0, nullptr); });
+    if (profile != nullptr) profile->level.store(kLevelCount, std::memory_order_relaxed);
     return exhausted;
 }
 
@@ -100,20 +155,20 @@ bool RunProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant, Le
 
 bool RunFastSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
                            LevelProfile& profile) {
-    return RunProfiled<false>(state, hooks, variant, profile);
+    return RunFastEnumerator<false>(state, hooks, variant, &profile);
 }
 
 bool RunLeaderSearchProfiled(SearchState& state, SearchHooks& hooks, FastVariant variant,
                              LevelProfile& profile) {
-    return RunProfiled<true>(state, hooks, variant, profile);
+    return RunFastEnumerator<true>(state, hooks, variant, &profile);
 }
 
 bool RunFastSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant) {
-    return RunFastEnumerator<false>(state, hooks, variant);
+    return RunFastEnumerator<false>(state, hooks, variant, nullptr);
 }
 
 bool RunLeaderSearchWith(SearchState& state, SearchHooks& hooks, FastVariant variant) {
-    return RunFastEnumerator<true>(state, hooks, variant);
+    return RunFastEnumerator<true>(state, hooks, variant, nullptr);
 }
 
 bool RunLeaderSearch(SearchState& state, SearchHooks& hooks) {

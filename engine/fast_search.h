@@ -21,8 +21,9 @@ bool FastSearchFits(const SearchState& state);
 // the sets in 64-bit words (every processor the fast enumeration runs on).
 // kLanes: the loops of eight candidates of level 1 at once, each set in a
 // lane of an AVX-512 register (two registers for the bounds 65 ... 96;
-// processors with AVX-512 F, DQ, VPOPCNTDQ and VBMI2); above 96 as kWords.
-// Both give the same results.
+// processors with AVX-512 F, DQ, VPOPCNTDQ and VBMI2); for the bounds
+// 97 ... 288 one loop at a time with each set in one AVX-512 register, and
+// above as kWords. Both give the same results.
 enum class FastVariant { kWords, kLanes };
 
 // Whether this processor runs the variant.
@@ -33,7 +34,8 @@ bool FastVariantRuns(FastVariant variant);
 // same counters and the same cells and pool at every hook call. Levels 3 to 0
 // test all values of their loop cell together; the pool and cells are
 // written for the complete cubes only. Runs level 0 in lanes when the
-// processor can.
+// processor can. A reduction that brings the limits within narrower sets
+// lets the run go on with those.
 bool RunFastSearch(SearchState& state, SearchHooks& hooks);
 
 // The same with the variant chosen; kLanes runs as kWords on a processor

@@ -122,7 +122,8 @@ TEST(CubeModel, CheckNamesTheFault) {
 // bound, both near the classic range (the free cells of a known solution
 // moved a little: bounds up to 96, where one pass over a word of bits
 // decides) and far from it (random free cells: all pairs are compared); and
-// the cube is refused when a value lies on the limits.
+// the cube is refused when a value lies on the limits; the verdict is the
+// same under wider limits.
 TEST(CubeModel, CheckFindsRepeatedStoredValuesNearAndFarFromTheClassicRange) {
     std::mt19937 random(11);
     struct Spread {
@@ -156,6 +157,13 @@ TEST(CubeModel, CheckFindsRepeatedStoredValuesNearAndFarFromTheClassicRange) {
                     << "free cells from " << spread.low << " to " << spread.high;
                 EXPECT_NE(FindCubeFaultWith(cells, 65 - bound, bound, variant), "")
                     << "a value lies on the limits";
+                // Under the wider limits of U = 200 the first pass runs too
+                // while every smaller value of a pair lies above -32.
+                if (bound <= 200) {
+                    EXPECT_EQ(FindCubeFaultWith(cells, 64 - 200, 201, variant),
+                              repeated ? "two stored cells hold the same value" : "")
+                        << "free cells from " << spread.low << " to " << spread.high << " under U = 200";
+                }
             }
         }
     }

@@ -312,9 +312,10 @@ TEST_P(FastSearch, SlicesAboveSixtyFourAgree) {
 // words or more, on either side of a change of width (128 three words, 160
 // and 161 four and eight, 255 and 256 eight), and at 1000 (32 words); each
 // to a pump of the event loop, with and without reduction, with c11 at
-// either end of its loop or in the middle. Above 96 both variants run level
-// 0 one loop at a time, so one run of each slice tells.
-TEST(FastSearchWide, SlicesAgree) {
+// either end of its loop or in the middle. Above 96 the lanes variant holds
+// its sets in one AVX-512 register up to 288 and the words variant in arrays
+// of words.
+TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
     struct Case {
         std::int32_t upperBound;
         bool reduce;
@@ -333,9 +334,32 @@ TEST(FastSearchWide, SlicesAgree) {
         RunSetup setup{c.upperBound, c.reduce, std::nullopt, c.pumpsAllowed};
         setup.slice = {
             .hasFirst = true, .first = c.c04, .last = c.c04, .c11Loop = C04Slice::C11Loop::one, .c11 = c.c11};
-        const Trace t = ExpectSameRun(FastVariant::kWords, setup);
+        const Trace t = ExpectSameRun(setup);
         EXPECT_GE(CountOf(t, "report"), 1u) << Name(setup);
         if (HasFailure()) break;
+    }
+}
+
+// Reducing runs whose limits come within narrower sets than those they
+// started with: at U = 97 and 161 the bound falls to 96 and below (two
+// words) and at U = 97 on to 64 and below (one word), and the run goes on
+// with those sets from the loop where the limits came within them. Every
+// hook sees what the reference engine shows, to the end of the slice.
+TEST_P(FastSearch, RunsGoOnWithNarrowerSetsOnceTheLimitsAllow) {
+    struct Case {
+        std::int32_t upperBound;
+        std::int32_t c04;
+        std::int32_t c11;
+        std::int32_t endsAtMost;  // the smallest upper bound the slice reaches
+    };
+    const Case cases[] = {{97, 15, 10, 64}, {97, 25, 30, 64}, {97, -5, -10, 96}, {161, -15, -30, 96}};
+    for (const Case& c : cases) {
+        RunSetup setup{c.upperBound, true, std::nullopt, -1};
+        setup.slice = {
+            .hasFirst = true, .first = c.c04, .last = c.c04, .c11Loop = C04Slice::C11Loop::one, .c11 = c.c11};
+        const Trace t = ExpectSameRun(setup);
+        EXPECT_LE(t.calls.back().smallestUpperBound, c.endsAtMost) << Name(setup);
+        EXPECT_GE(CountOf(t, "report"), 2u) << Name(setup);
     }
 }
 
