@@ -245,6 +245,15 @@ const Case kCases[] = {
      [](const std::string& dir) { fs::create_symlink("run.ckpt", dir + "/classes.json"); },
      "-u 58 --no-reduce -q -o {dir}/o.json --classes {dir}/classes.json --checkpoint {dir}/run.ckpt", 2,
      "are one file", {}},
+    // The lock file beside the checkpoint is written and removed by the
+    // run: an output or classes file of that name would be lost.
+    {"output_is_the_lock_file", {}, nullptr,
+     "-u 58 --no-reduce --json -o {dir}/run.ckpt.lock --checkpoint {dir}/run.ckpt", 2, "the checkpoint's lock file",
+     {}},
+    {"classes_link_to_the_lock_file", {},
+     [](const std::string& dir) { fs::create_symlink("run.ckpt.lock", dir + "/classes.json"); },
+     "-u 58 --no-reduce -q -o {dir}/o.json --classes {dir}/classes.json --checkpoint {dir}/run.ckpt", 2,
+     "the checkpoint's lock file", {}},
     // 5. A damaged or forged checkpoint is refused, the field named, and
     // nothing is touched.
     {"checkpoint_changed_without_its_checksum", {"run.json", "run.ckpt"},
