@@ -208,12 +208,16 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
         cmd.Integer("shard", c.shard, 1, c.shards) && cmd.Boolean("json", c.json) &&
         cmd.Boolean("quiet", c.quiet) && cmd.Boolean("census", c.census) && cmd.Boolean("classes", c.classes);
     if (!commandRead) return {std::nullopt, "command: " + cmd.error};
+    // The resumed run adds its own work to the values marked and working
+    // displays: at most 2^63 - 1 each (years of every core), so that the sum
+    // cannot wrap.
     const bool read = top.Count("units", c.units) && top.Count("unitsDone", c.unitsDone) &&
                       top.Integer("freshStart", c.freshStart, 0, 1) &&
                       top.Count("outputBytes", c.outputBytes) &&
                       top.Integer("solutions", c.solutions, 0, INT64_MAX) &&
                       top.OptionalInteger("smallestUpperBound", c.smallestUpperBound, 32, c.upperBound) &&
-                      top.Count("marks", c.marks) && top.Count("workingDisplays", c.workingDisplays) &&
+                      top.Integer("marks", c.marks, 0, INT64_MAX) &&
+                      top.Integer("workingDisplays", c.workingDisplays, 0, INT64_MAX) &&
                       top.Seconds("seconds", c.seconds) && top.Count("classesBytes", c.classesBytes);
     if (!read) return {std::nullopt, top.error};
     const auto census = whole.find("census");

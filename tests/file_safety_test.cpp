@@ -321,6 +321,14 @@ const Case kCases[] = {
     {"checkpoint_one_solution_more", {"run.json", "run.ckpt"},
      ForgedCheckpoint([](nlohmann::json& c) { c["solutions"] = c["solutions"].get<int>() + 1; }), kResume, 2,
      "\"solutions\"", {"run.json", "run.ckpt"}},
+    // The counts the output does not hold are range-checked: the resumed
+    // run's work added to them must not wrap.
+    {"checkpoint_marks_that_wrap", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["marks"] = UINT64_MAX; }), kResume, 2, "\"marks\"",
+     {"run.json", "run.ckpt"}},
+    {"checkpoint_working_displays_that_wrap", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["workingDisplays"] = UINT64_MAX - 5; }), kResume, 2,
+     "\"workingDisplays\"", {"run.json", "run.ckpt"}},
     {"checkpoint_another_smallest_bound", {"run.json", "run.ckpt"},
      ForgedCheckpoint([](nlohmann::json& c) { c["smallestUpperBound"] = 57; }), kResume, 2,
      "\"smallestUpperBound\"", {"run.json", "run.ckpt"}},
