@@ -111,6 +111,9 @@ pid_t EndedProcess() {
 const std::string kFromStart =
     "-u 59 --no-reduce --json --start 13,7,57,20,23 -o {dir}/start.json --checkpoint {dir}/start.ckpt";
 
+// A census run, with its checkpoint.
+const std::string kCensusRun = "-u 58 --no-reduce --census -q -o {dir}/census.json --checkpoint {dir}/census.ckpt";
+
 // The files the cases start from, each made once per process when a case
 // first needs it: the shards of one U = 58 run (JSON) and their merge, the
 // census shards of one U = 58 run, and a finished U = 59 run with its
@@ -132,6 +135,8 @@ const std::string& Made(const std::string& name) {
         {"text.ckpt", "-u 59 --no-reduce -o {dir}/text.txt --checkpoint {dir}/text.ckpt"},
         {"start.json", kFromStart},
         {"start.ckpt", kFromStart},
+        {"census.json", kCensusRun},
+        {"census.ckpt", kCensusRun},
     };
     static std::map<std::string, std::string> made;
     if (const auto it = made.find(name); it != made.end()) return it->second;
@@ -329,6 +334,26 @@ const Case kCases[] = {
     {"checkpoint_working_displays_that_wrap", {"run.json", "run.ckpt"},
      ForgedCheckpoint([](nlohmann::json& c) { c["workingDisplays"] = UINT64_MAX - 5; }), kResume, 2,
      "\"workingDisplays\"", {"run.json", "run.ckpt"}},
+    {"checkpoint_quiet_solutions_that_overflow", {"census.json", "census.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["solutions"] = INT64_MAX - 5; }, true, "census.ckpt"),
+     "-u 58 --no-reduce --census -q -o {dir}/census.json --checkpoint {dir}/census.ckpt --resume", 2,
+     "\"solutions\"", {"census.json", "census.ckpt"}},
+    // A census whose counts agree with each other, but with more than 2^62
+    // cubes: the resumed run's cubes would wrap its count.
+    {"checkpoint_census_cubes_that_wrap", {"census.json", "census.ckpt"},
+     ForgedCheckpoint(
+         [](nlohmann::json& c) {
+             const std::uint64_t k = (std::uint64_t{1} << 62) / 3072 + 1;
+             for (nlohmann::json* row : {&c["census"]["bounds"][0], &c["census"]["total"]}) {
+                 (*row)["classes"] = k;
+                 (*row)["lineClasses"] = 8 * k;
+                 (*row)["solutions"] = 768 * k;
+                 (*row)["cubes"] = 3072 * k;
+             }
+         },
+         true, "census.ckpt"),
+     "-u 58 --no-reduce --census -q -o {dir}/census.json --checkpoint {dir}/census.ckpt --resume", 2, "more cubes",
+     {"census.json", "census.ckpt"}},
     {"checkpoint_another_smallest_bound", {"run.json", "run.ckpt"},
      ForgedCheckpoint([](nlohmann::json& c) { c["smallestUpperBound"] = 57; }), kResume, 2,
      "\"smallestUpperBound\"", {"run.json", "run.ckpt"}},
