@@ -228,7 +228,28 @@ const Case kCases[] = {
          EXPECT_EQ(fs::status(dir + "/good.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
          EXPECT_TRUE(ReadFile(dir + "/good.json") == ReadFile(Made("merged.json")));
      }},
-    // 13. The temporary file of a merge killed before it ended goes with
+    // 13. A replaced checkpoint or classes file keeps its mode.
+    {"checkpoint_keeps_the_mode", {"run.json", "run.ckpt"},
+     [](const std::string& dir) {
+         fs::permissions(dir + "/run.ckpt", fs::perms::owner_read | fs::perms::owner_write);
+     },
+     kResume, 0, "", {},
+     [](const std::string& dir) {
+         EXPECT_EQ(fs::status(dir + "/run.ckpt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+     }},
+    {"classes_keeps_the_mode", {},
+     [](const std::string& dir) {
+         Earlier("classes.json")(dir);
+         fs::permissions(dir + "/classes.json", fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read);
+     },
+     "-u 58 --no-reduce -q -o {dir}/o.txt --classes {dir}/classes.json", 0, "", {},
+     [](const std::string& dir) {
+         EXPECT_EQ(fs::status(dir + "/classes.json").permissions(),
+                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         EXPECT_NE(ReadFile(dir + "/classes.json"), "an earlier file\n");
+     }},
+    // The temporary file of a merge killed before it ended goes with
     // the next one; that of a merge still running stays.
     {"merge_removes_leftovers",
      {"s1.json", "s2.json", "s3.json"},
