@@ -24,6 +24,11 @@ using nlohmann::json;
 constexpr int kFormat = 4;
 constexpr int kOldestFormat = 3;
 
+// The resumed run adds its own work to the counts it carries on (solutions,
+// values marked, working displays and the census's cubes, the largest of
+// its counts): each below 2^62, years of every core, so that no sum wraps.
+constexpr std::int64_t kMostCarried = (std::int64_t{1} << 62) - 1;
+
 // The members a checkpoint has, each read by a checker that refuses what
 // does not fit.
 class Reader {
@@ -211,9 +216,10 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
     const bool read = top.Count("units", c.units) && top.Count("unitsDone", c.unitsDone) &&
                       top.Integer("freshStart", c.freshStart, 0, 1) &&
                       top.Count("outputBytes", c.outputBytes) &&
-                      top.Integer("solutions", c.solutions, 0, INT64_MAX) &&
+                      top.Integer("solutions", c.solutions, 0, kMostCarried) &&
                       top.OptionalInteger("smallestUpperBound", c.smallestUpperBound, 32, c.upperBound) &&
-                      top.Count("marks", c.marks) && top.Count("workingDisplays", c.workingDisplays) &&
+                      top.Integer("marks", c.marks, 0, kMostCarried) &&
+                      top.Integer("workingDisplays", c.workingDisplays, 0, kMostCarried) &&
                       top.Seconds("seconds", c.seconds) && top.Count("classesBytes", c.classesBytes);
     if (!read) return {std::nullopt, top.error};
     const auto census = whole.find("census");
@@ -221,6 +227,10 @@ CheckpointReading ReadCheckpoint(std::string_view text) {
     if (c.census) {
         if (std::string problem = ReadCensusObject(*census, c.upperBound, c.censusRows); !problem.empty())
             return {std::nullopt, problem};
+        std::uint64_t cubes = 0;
+        for (const auto& [bound, row] : c.censusRows)
+            if (__builtin_add_overflow(cubes, row.cubes, &cubes) || cubes > std::uint64_t{kMostCarried})
+                return {std::nullopt, "the census counts more cubes than a resumed run can add to"};
     } else if (!census->is_null()) {
         return {std::nullopt, "a census in the checkpoint of a run without one"};
     }

@@ -188,7 +188,7 @@ constexpr OptionRow kOptions[] = {
     {"output", 'o', Value::output, "FILE", kSearch | kMerge | kShow, nullptr,
      "write the output to FILE instead of standard output ('-' is standard output). The output, the "
      "checkpoint and the two classes files must all be different files, also when their names are spelled "
-     "differently",
+     "differently, and none of them the checkpoint's lock file (its name with .lock added)",
      SetOutput},
     {"json", 0, Value::none, nullptr, kSearch | kMerge, nullptr,
      "print JSON Lines: one object per solution with its number, the smallest upper bound so far and the "

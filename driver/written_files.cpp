@@ -71,7 +71,12 @@ std::string WrittenFilesProblem(const Options& o, const std::vector<std::string>
         const std::optional<std::string>& file;
         bool replaced;  // renamed over, so it must be a regular file if it exists
     };
-    const Named written[] = {{"--output", "the output file", o.output, false},
+    // The checkpoint's lock file is written too (the holder's process id)
+    // and removed when the run ends, so no other file may be it.
+    const std::optional<std::string> lock =
+        o.checkpoint ? std::optional(CheckpointLockFile(*o.checkpoint)) : std::nullopt;
+    const Named written[] = {{"--checkpoint", "the checkpoint's lock file", lock, false},
+                             {"--output", "the output file", o.output, false},
                              {"--checkpoint", "the checkpoint", o.checkpoint, true},
                              {"--classes", "the classes file", o.classesFile, true},
                              {"--line-classes", "the line classes file", o.lineClassesFile, true}};
@@ -171,6 +176,8 @@ void RemoveLeftovers(const std::string& path) {
     }
 }
 
+std::string CheckpointLockFile(const std::string& checkpoint) { return WriteTarget(checkpoint) + ".lock"; }
+
 CheckpointLock::~CheckpointLock() {
     if (fd_ < 0) return;
     // Removed while it is still held, so that no other run can take the
@@ -180,7 +187,7 @@ CheckpointLock::~CheckpointLock() {
 }
 
 std::string CheckpointLock::Take(const std::string& checkpoint) {
-    lockFile_ = WriteTarget(checkpoint) + ".lock";
+    lockFile_ = CheckpointLockFile(checkpoint);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) return SystemProblem(lockFile_, "the checkpoint's lock file cannot be made");

@@ -48,6 +48,9 @@ std::string ReplaceFile(const std::string& path, std::string_view text);
 // replaced `path` left behind: those whose process no longer runs.
 void RemoveLeftovers(const std::string& path);
 
+// The lock file of a checkpoint: NAME.lock beside the file its links reach.
+std::string CheckpointLockFile(const std::string& checkpoint);
+
 // An exclusive lock on a checkpoint, held by this process for as long as
 // the object lives, in the lock file NAME.lock beside it (the checkpoint
 // itself is replaced by renames, so it cannot carry the lock). The lock

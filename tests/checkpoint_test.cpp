@@ -25,7 +25,7 @@ Checkpoint Sample() {
     c.outputBytes = 123456789012;
     c.solutions = 4608;
     c.smallestUpperBound = 58;
-    c.marks = 18446744073709551615u;
+    c.marks = (std::uint64_t{1} << 62) - 1;  // the most a checkpoint carries
     c.workingDisplays = 790112;
     c.seconds = 12.5;
     return c;
@@ -176,7 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"\"smallestUpperBound\":58", "\"smallestUpperBound\":61",
                "\"smallestUpperBound\" is not a whole number from 32 to 60"},
         Damage{"\"seconds\":12.5", "\"seconds\":-1", "\"seconds\" is not a time in seconds"},
-        Damage{"\"marks\":18446744073709551615", "\"marks\":\"many\"", "\"marks\" is not a count"},
+        Damage{"\"marks\":4611686018427387903", "\"marks\":\"many\"",
+               "\"marks\" is not a whole number from 0 to 4611686018427387903"},
+        Damage{"\"marks\":4611686018427387903", "\"marks\":4611686018427387904",
+               "\"marks\" is not a whole number from 0 to 4611686018427387903"},
+        Damage{"\"solutions\":4608", "\"solutions\":9223372036854775807",
+               "\"solutions\" is not a whole number from 0 to 4611686018427387903"},
         Damage{"\"shard\":3", "\"shard\":65", "command: \"shard\" is not a whole number from 1 to 64"},
         Damage{"\"upperBound\":60", "\"upperBound\":0",
                "command: \"upperBound\" is not a whole number from 1 to 1000000"},

@@ -111,6 +111,9 @@ pid_t EndedProcess() {
 const std::string kFromStart =
     "-u 59 --no-reduce --json --start 13,7,57,20,23 -o {dir}/start.json --checkpoint {dir}/start.ckpt";
 
+// A census run, with its checkpoint.
+const std::string kCensusRun = "-u 58 --no-reduce --census -q -o {dir}/census.json --checkpoint {dir}/census.ckpt";
+
 // The files the cases start from, each made once per process when a case
 // first needs it: the shards of one U = 58 run (JSON) and their merge, the
 // census shards of one U = 58 run, and a finished U = 59 run with its
@@ -132,6 +135,8 @@ const std::string& Made(const std::string& name) {
         {"text.ckpt", "-u 59 --no-reduce -o {dir}/text.txt --checkpoint {dir}/text.ckpt"},
         {"start.json", kFromStart},
         {"start.ckpt", kFromStart},
+        {"census.json", kCensusRun},
+        {"census.ckpt", kCensusRun},
     };
     static std::map<std::string, std::string> made;
     if (const auto it = made.find(name); it != made.end()) return it->second;
@@ -223,7 +228,28 @@ const Case kCases[] = {
          EXPECT_EQ(fs::status(dir + "/good.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
          EXPECT_TRUE(ReadFile(dir + "/good.json") == ReadFile(Made("merged.json")));
      }},
-    // 13. The temporary file of a merge killed before it ended goes with
+    // 13. A replaced checkpoint or classes file keeps its mode.
+    {"checkpoint_keeps_the_mode", {"run.json", "run.ckpt"},
+     [](const std::string& dir) {
+         fs::permissions(dir + "/run.ckpt", fs::perms::owner_read | fs::perms::owner_write);
+     },
+     kResume, 0, "", {},
+     [](const std::string& dir) {
+         EXPECT_EQ(fs::status(dir + "/run.ckpt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+     }},
+    {"classes_keeps_the_mode", {},
+     [](const std::string& dir) {
+         Earlier("classes.json")(dir);
+         fs::permissions(dir + "/classes.json", fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read);
+     },
+     "-u 58 --no-reduce -q -o {dir}/o.txt --classes {dir}/classes.json", 0, "", {},
+     [](const std::string& dir) {
+         EXPECT_EQ(fs::status(dir + "/classes.json").permissions(),
+                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         EXPECT_NE(ReadFile(dir + "/classes.json"), "an earlier file\n");
+     }},
+    // The temporary file of a merge killed before it ended goes with
     // the next one; that of a merge still running stays.
     {"merge_removes_leftovers",
      {"s1.json", "s2.json", "s3.json"},
@@ -245,6 +271,15 @@ const Case kCases[] = {
      [](const std::string& dir) { fs::create_symlink("run.ckpt", dir + "/classes.json"); },
      "-u 58 --no-reduce -q -o {dir}/o.json --classes {dir}/classes.json --checkpoint {dir}/run.ckpt", 2,
      "are one file", {}},
+    // The lock file beside the checkpoint is written and removed by the
+    // run: an output or classes file of that name would be lost.
+    {"output_is_the_lock_file", {}, nullptr,
+     "-u 58 --no-reduce --json -o {dir}/run.ckpt.lock --checkpoint {dir}/run.ckpt", 2, "the checkpoint's lock file",
+     {}},
+    {"classes_link_to_the_lock_file", {},
+     [](const std::string& dir) { fs::create_symlink("run.ckpt.lock", dir + "/classes.json"); },
+     "-u 58 --no-reduce -q -o {dir}/o.json --classes {dir}/classes.json --checkpoint {dir}/run.ckpt", 2,
+     "the checkpoint's lock file", {}},
     // 5. A damaged or forged checkpoint is refused, the field named, and
     // nothing is touched.
     {"checkpoint_changed_without_its_checksum", {"run.json", "run.ckpt"},
@@ -312,6 +347,34 @@ const Case kCases[] = {
     {"checkpoint_one_solution_more", {"run.json", "run.ckpt"},
      ForgedCheckpoint([](nlohmann::json& c) { c["solutions"] = c["solutions"].get<int>() + 1; }), kResume, 2,
      "\"solutions\"", {"run.json", "run.ckpt"}},
+    // The counts the output does not hold are range-checked: the resumed
+    // run's work added to them must not wrap.
+    {"checkpoint_marks_that_wrap", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["marks"] = UINT64_MAX; }), kResume, 2, "\"marks\"",
+     {"run.json", "run.ckpt"}},
+    {"checkpoint_working_displays_that_wrap", {"run.json", "run.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["workingDisplays"] = UINT64_MAX - 5; }), kResume, 2,
+     "\"workingDisplays\"", {"run.json", "run.ckpt"}},
+    {"checkpoint_quiet_solutions_that_overflow", {"census.json", "census.ckpt"},
+     ForgedCheckpoint([](nlohmann::json& c) { c["solutions"] = INT64_MAX - 5; }, true, "census.ckpt"),
+     "-u 58 --no-reduce --census -q -o {dir}/census.json --checkpoint {dir}/census.ckpt --resume", 2,
+     "\"solutions\"", {"census.json", "census.ckpt"}},
+    // A census whose counts agree with each other, but with more than 2^62
+    // cubes: the resumed run's cubes would wrap its count.
+    {"checkpoint_census_cubes_that_wrap", {"census.json", "census.ckpt"},
+     ForgedCheckpoint(
+         [](nlohmann::json& c) {
+             const std::uint64_t k = (std::uint64_t{1} << 62) / 3072 + 1;
+             for (nlohmann::json* row : {&c["census"]["bounds"][0], &c["census"]["total"]}) {
+                 (*row)["classes"] = k;
+                 (*row)["lineClasses"] = 8 * k;
+                 (*row)["solutions"] = 768 * k;
+                 (*row)["cubes"] = 3072 * k;
+             }
+         },
+         true, "census.ckpt"),
+     "-u 58 --no-reduce --census -q -o {dir}/census.json --checkpoint {dir}/census.ckpt --resume", 2, "more cubes",
+     {"census.json", "census.ckpt"}},
     {"checkpoint_another_smallest_bound", {"run.json", "run.ckpt"},
      ForgedCheckpoint([](nlohmann::json& c) { c["smallestUpperBound"] = 57; }), kResume, 2,
      "\"smallestUpperBound\"", {"run.json", "run.ckpt"}},
