@@ -305,7 +305,8 @@ std::string Disagreement(const CensusShard& a, const CensusShard& b) {
         if (x == y) continue;
         const std::string at = "at bound " + std::to_string(m) + ", ";
         if (x.leaderDigest != y.leaderDigest) return at + "the digests of their class leaders differ";
-        return at + "their counts differ (classes " + std::to_string(x.classes) + " against " +
+        return at + "their counts differ (classes " + std::to_string(x.allClasses) + " against " +
+               std::to_string(y.allClasses) + ", line classes " + std::to_string(x.classes) + " against " +
                std::to_string(y.classes) + ", solutions " + std::to_string(x.solutions) + " against " +
                std::to_string(y.solutions) + ")";
     }

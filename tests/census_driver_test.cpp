@@ -378,10 +378,26 @@ TEST(CensusShards, ReplicasAreComparedAndWrongSetsRefused) {
         text.replace(text.find("\"complete\": true"), 16, "\"complete\": false");
         std::ofstream(stopped, std::ios::binary) << text;
     }
+    // A replica with one class more at bound 59, every count changed to
+    // match but its digest: the message names each count by its name.
+    const CensusRow row59 = ReadCensusShard(ReadText(f[1])).shard->rows.at(59);
+    const std::string oneClassMore = Forged(f[1], "one-class-more.json", [](CensusShard& s) {
+        CensusRow& row = s.rows[59];
+        row.allClasses += 1;
+        row.classes += 8;
+        row.cubes += 3072;
+        row.solutions += 768;
+        s.summary.solutions += 768;
+    });
     const struct {
         std::string arguments;
         std::string error;
     } refused[] = {
+        {"--merge" + all + " --verify-with " + oneClassMore,
+         "disagree: at bound 59, their counts differ (classes " + std::to_string(row59.allClasses) + " against " +
+             std::to_string(row59.allClasses + 1) + ", line classes " + std::to_string(row59.classes) +
+             " against " + std::to_string(row59.classes + 8) + ", solutions " + std::to_string(row59.solutions) +
+             " against " + std::to_string(row59.solutions + 768) + ")"},
         {"--merge" + all + " --verify-with " +
              Forged(f[1], "digest.json", [](CensusShard& s) { s.rows[59].leaderDigest += 1; }),
          "shard 2: " + f[1] + " and " + TempFile("digest.json") +
