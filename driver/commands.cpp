@@ -214,7 +214,7 @@ int RunCommand(const Options& options, const RunSettings& settings) {
     CheckpointLock lock;
     if (options.checkpoint)
         if (const std::string problem = lock.Take(*options.checkpoint); !problem.empty())
-            return Fail("--checkpoint: " + problem, lock.HeldElsewhere() ? kExitBadCommandLine : kExitCannotWrite);
+            return Fail("--checkpoint: " + problem, lock.Refused() ? kExitBadCommandLine : kExitCannotWrite);
     RemoveLeftoversOf(options);
     SearchState state;
     PrepareSearchState(state, settings.upperBound, settings.start ? &*settings.start : nullptr);

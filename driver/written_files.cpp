@@ -189,8 +189,19 @@ CheckpointLock::~CheckpointLock() {
 std::string CheckpointLock::Take(const std::string& checkpoint) {
     lockFile_ = CheckpointLockFile(checkpoint);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Only a regular file of that name is the lock: a link or a node
+        // there would have the run write its process id elsewhere.
+        const int fd = open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        if (fd < 0 && errno == ELOOP) {
+            refused_ = true;
+            return Printable(lockFile_) + ": the checkpoint's lock file is a symbolic link";
+        }
         if (fd < 0) return SystemProblem(lockFile_, "the checkpoint's lock file cannot be made");
+        if (struct stat opened; fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+            close(fd);
+            refused_ = true;
+            return Printable(lockFile_) + ": the checkpoint's lock file is not a regular file";
+        }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int why = errno;
             char holder[32] = {};
@@ -200,7 +211,7 @@ std::string CheckpointLock::Take(const std::string& checkpoint) {
                 errno = why;
                 return SystemProblem(lockFile_, "the checkpoint cannot be locked");
             }
-            heldElsewhere_ = true;
+            refused_ = true;
             std::string pid(holder, n > 0 ? static_cast<std::size_t>(n) : 0);
             if (const auto end = pid.find_first_not_of("0123456789"); end != std::string::npos) pid.resize(end);
             return Printable(checkpoint) + ": another run is using this checkpoint" +

@@ -64,13 +64,14 @@ public:
 
     // Empty once the lock is held, or why not.
     std::string Take(const std::string& checkpoint);
-    // Whether Take failed because another run holds the lock (else the
-    // lock file could not be made).
-    bool HeldElsewhere() const { return heldElsewhere_; }
+    // Whether Take refused the checkpoint: another run holds the lock, or
+    // the lock file's name is a link or something other than a file (else
+    // the lock file could not be made).
+    bool Refused() const { return refused_; }
 
 private:
     int fd_ = -1;
-    bool heldElsewhere_ = false;
+    bool refused_ = false;
     std::string lockFile_;
 };
 

@@ -276,6 +276,18 @@ const Case kCases[] = {
     {"output_is_the_lock_file", {}, nullptr,
      "-u 58 --no-reduce --json -o {dir}/run.ckpt.lock --checkpoint {dir}/run.ckpt", 2, "the checkpoint's lock file",
      {}},
+    // Nor is the lock file's own name followed: a link or a node there is
+    // refused, and what it names stays as it was.
+    {"lock_file_is_a_link", {},
+     [](const std::string& dir) {
+         Write(dir + "/elsewhere.txt", "an earlier file\n");
+         fs::create_symlink("elsewhere.txt", dir + "/other.ckpt.lock");
+     },
+     "-u 58 --no-reduce -q -o {dir}/o.json --checkpoint {dir}/other.ckpt", 2, "lock file is a symbolic link",
+     {"elsewhere.txt"}},
+    {"lock_file_is_a_pipe", {}, [](const std::string& dir) { mkfifo((dir + "/other.ckpt.lock").c_str(), 0644); },
+     "-u 58 --no-reduce -q -o {dir}/o.json --checkpoint {dir}/other.ckpt", 2, "lock file is not a regular file", {},
+     StillNotRegular("other.ckpt.lock")},
     {"classes_link_to_the_lock_file", {},
      [](const std::string& dir) { fs::create_symlink("run.ckpt.lock", dir + "/classes.json"); },
      "-u 58 --no-reduce -q -o {dir}/o.json --classes {dir}/classes.json --checkpoint {dir}/run.ckpt", 2,
