@@ -13,14 +13,14 @@
 //    reflection holds c32, or the other way round, so a leader has c17
 //    above c32 = 2 c23 - c17 (that is, above c23) exactly when c06 < c11.
 // The cells above c10 other than c07, c54 and c59 are placed at level 0,
-// but sums of two of them lose c44, and some c17 too, and each such sum
-// exceeds 2 c10 + 1 (the stored values are distinct integers):
+// but sums of two of them lose c44, and some c17 too:
 //    c47 + c34 = 2 c14 + 2 c23 - c11 + c10 - 65
 //    c37 + c44 = 2 c09 + 2 c23 + c11 + c10 - 2 c04 - 65
 //    c19 + c30 = 325 - 4 c04 + c11 - c10 - 2 c14 - 2 c23
 //    c24 + c25 = 325 - 2 c04 - c11 - c10 - 2 c09 - 2 c23
-// and eight more that hold c17 (LeaderC17Range). These bound c17 at level
-// 1, c23 at level 2, and, since a value of c23 must be left between its
+// and eight more that hold c17 (LeaderC17Range); as the two cells are
+// distinct, each sum is at least 2 c10 + 3. These bound c17 at level 1,
+// c23 at level 2 and, since a value of c23 must be left between its
 // bounds, c09 at level 3 and c14 at level 4. Tests check that every leader
 // of complete runs passes each condition.
 #pragma once
@@ -46,36 +46,39 @@ namespace leader_bounds {
 constexpr std::int32_t FloorHalf(std::int32_t x) { return x >> 1; }
 constexpr std::int32_t CeilHalf(std::int32_t x) { return (x + 1) >> 1; }
 
+// The least sum of two distinct cells above c10.
+constexpr std::int32_t PairLeast(std::int32_t c10) { return 2 * c10 + 3; }
+
 // The bounds on c23 that c09 leaves out: c04 < c23 < 33, c47 + c34 and
-// c19 + c30 above 2 c10 + 1, and c63 = 195 - 2 c04 + c11 - c10 - c14 -
+// c19 + c30 at least PairLeast, and c63 = 195 - 2 c04 + c11 - c10 - c14 -
 // 2 c23 above c14.
 constexpr std::int32_t C23FirstWithoutC09(std::int32_t c04, std::int32_t c11, std::int32_t c10,
                                           std::int32_t c14) {
-    return std::max(c04 + 1, CeilHalf(67 + c10 + c11 - 2 * c14));
+    return std::max(c04 + 1, CeilHalf(PairLeast(c10) + 65 - c10 + c11 - 2 * c14));
 }
 constexpr std::int32_t C23LastWithoutC09(std::int32_t c04, std::int32_t c11, std::int32_t c10,
                                          std::int32_t c14) {
-    return std::min({std::int32_t{32}, FloorHalf(323 - 4 * c04 + c11 - 3 * c10 - 2 * c14),
+    return std::min({std::int32_t{32}, FloorHalf(325 - 4 * c04 + c11 - c10 - 2 * c14 - PairLeast(c10)),
                      FloorHalf(194 - 2 * c04 + c11 - c10 - 2 * c14)});
 }
 
-// The bounds on c23 + c09: c37 + c44 and c24 + c25 above 2 c10 + 1, and
+// The bounds on c23 + c09: c37 + c44 and c24 + c25 at least PairLeast, and
 // c53 = 195 - c11 - c10 - c09 - 2 c23 above c09.
 constexpr std::int32_t C23AndC09First(std::int32_t c04, std::int32_t c11, std::int32_t c10) {
-    return CeilHalf(67 + c10 - c11 + 2 * c04);
+    return CeilHalf(PairLeast(c10) + 65 + 2 * c04 - c11 - c10);
 }
 constexpr std::int32_t C23AndC09Last(std::int32_t c04, std::int32_t c11, std::int32_t c10) {
-    return std::min(FloorHalf(323 - 2 * c04 - c11 - 3 * c10), FloorHalf(194 - c11 - c10));
+    return std::min(FloorHalf(325 - 2 * c04 - c11 - c10 - PairLeast(c10)), FloorHalf(194 - c11 - c10));
 }
 
 // The bounds on 2 c23 + c09 that c17 leaves: c17 lies on one side of c23,
 // and LeaderC17Range bounds it on the other; whichever side it is, c47 +
 // c44 or c34 + c37 gives the lower bound, c19 + c25 or c30 + c24 the upper.
 constexpr std::int32_t TwoC23AndC09First(std::int32_t c04, std::int32_t c10, std::int32_t c14) {
-    return 68 + c04 + c10 - c14;
+    return PairLeast(c10) + 66 + c04 - c10 - c14;
 }
 constexpr std::int32_t TwoC23AndC09Last(std::int32_t c04, std::int32_t c10, std::int32_t c14) {
-    return 322 - 3 * c04 - 3 * c10 - c14;
+    return 324 - 3 * c04 - c10 - c14 - PairLeast(c10);
 }
 
 }  // namespace leader_bounds
@@ -107,9 +110,9 @@ constexpr LeaderRange LeaderC09Range(std::int32_t c04, std::int32_t c11, std::in
     const std::int32_t twiceLast = TwoC23AndC09Last(c04, c10, c14);
     return {
         std::max({sumFirst - high, twiceFirst - 2 * high, 2 * sumFirst - twiceLast,
-                  // c19 + c44 above 2 c10 + 1 with c17 above c23, c30 + c37
-                  // with c17 below it.
-                  3 * c04 - c11 + 2 * c10 + c14 - 127}),
+                  // c19 + c44 at least PairLeast with c17 above c23, c30 +
+                  // c37 with c17 below it.
+                  PairLeast(c10) - 129 + 3 * c04 - c11 + c14}),
         std::min({sumLast - low, twiceLast - 2 * low,
                   2 * sumLast - twiceFirst}),
     };
@@ -141,7 +144,7 @@ constexpr LeaderRange LeaderC23Range(std::int32_t c04, std::int32_t c11, std::in
 constexpr bool LeaderC17AboveC23(std::int32_t c04, std::int32_t c11) { return 2 * c04 - c11 < c11; }
 
 // The values of c17 that can lead: on its side of c23, and where the sums
-// of two cells above c10 that lose c44 exceed 2 c10 + 1:
+// of two cells above c10 that lose c44 are at least PairLeast:
 //    c19 + c25 = 325 - 3 c04 - c10 - c14 - c09 - c23 - c17
 //    c19 + c44 = 130 - 3 c04 + c11 - c14 + c09 + c23 - c17
 //    c47 + c25 = 130 - c04 - c11 + c14 - c09 + c23 - c17
@@ -152,7 +155,7 @@ constexpr bool LeaderC17AboveC23(std::int32_t c04, std::int32_t c11) { return 2 
 //    c34 + c37 = -65 - c04 + c10 + c14 + c09 + c23 + c17
 constexpr LeaderRange LeaderC17Range(std::int32_t c04, std::int32_t c11, std::int32_t c10, std::int32_t c14,
                                      std::int32_t c09, std::int32_t c23) {
-    const std::int32_t least = 2 * c10 + 2;
+    const std::int32_t least = leader_bounds::PairLeast(c10);
     const bool above = LeaderC17AboveC23(c04, c11);
     return {
         std::max({above ? c23 + 1 : std::numeric_limits<std::int32_t>::min(),
