@@ -98,9 +98,8 @@ constexpr bool LeaderC10Passes(std::int32_t c04, std::int32_t c11, std::int32_t 
 }
 
 // The values of c09 that leave c23 a value between each of its lower
-// bounds and each of its upper ones, and c17 one above c23 on one side
-// and below it on the other (c23 + 1 <= c17 <= c23 - 1 with the bounds of
-// LeaderC17Range put in).
+// bounds and each of its upper ones (those of LeaderC23Range), and c17 one
+// on its side of c23 between the bounds of LeaderC17Range.
 constexpr LeaderRange LeaderC09Range(std::int32_t c04, std::int32_t c11, std::int32_t c10, std::int32_t c14) {
     using namespace leader_bounds;
     const std::int32_t low = C23FirstWithoutC09(c04, c11, c10, c14);
@@ -113,8 +112,7 @@ constexpr LeaderRange LeaderC09Range(std::int32_t c04, std::int32_t c11, std::in
                   // c19 + c44 at least PairLeast with c17 above c23, c30 +
                   // c37 with c17 below it.
                   PairLeast(c10) - 129 + 3 * c04 - c11 + c14}),
-        std::min({sumLast - low, twiceLast - 2 * low,
-                  2 * sumLast - twiceFirst}),
+        std::min({sumLast - low, twiceLast - 2 * low, 2 * sumLast - twiceFirst}),
     };
 }
 
@@ -160,11 +158,12 @@ constexpr LeaderRange LeaderC17Range(std::int32_t c04, std::int32_t c11, std::in
     return {
         std::max({above ? c23 + 1 : std::numeric_limits<std::int32_t>::min(),
                   least - (325 - 3 * c04 - c10 - c14 - c09 - 3 * c23),
-                  least - (130 - 3 * c04 + c11 - c14 + c09 - c23), least - (130 - c04 - c11 + c14 - c09 - c23),
-                  least - (-65 - c04 + c10 + c14 + c09 + c23)}),
+                  least - (130 - 3 * c04 + c11 - c14 + c09 - c23),
+                  least - (130 - c04 - c11 + c14 - c09 - c23), least - (-65 - c04 + c10 + c14 + c09 + c23)}),
         std::min({above ? std::numeric_limits<std::int32_t>::max() : c23 - 1,
-                  325 - 3 * c04 - c10 - c14 - c09 - c23 - least, 130 - 3 * c04 + c11 - c14 + c09 + c23 - least,
-                  130 - c04 - c11 + c14 - c09 + c23 - least, -65 - c04 + c10 + c14 + c09 + 3 * c23 - least}),
+                  325 - 3 * c04 - c10 - c14 - c09 - c23 - least,
+                  130 - 3 * c04 + c11 - c14 + c09 + c23 - least, 130 - c04 - c11 + c14 - c09 + c23 - least,
+                  -65 - c04 + c10 + c14 + c09 + 3 * c23 - least}),
     };
 }
 

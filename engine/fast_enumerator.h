@@ -782,7 +782,8 @@ private:
     ZANTHE_INLINE static bool MayLead(std::int32_t v, const FreeCells& free) {
         if constexpr (LeadersOnly && Level == 5) return LeaderC10Passes(free[7], free[6], v);
         if constexpr (LeadersOnly && Level == 4) return LeaderC14Passes(free[7], free[6], free[5], v);
-        if constexpr (LeadersOnly && Level == 3) return LeaderC09Range(free[7], free[6], free[5], free[4]).Holds(v);
+        if constexpr (LeadersOnly && Level == 3)
+            return LeaderC09Range(free[7], free[6], free[5], free[4]).Holds(v);
         return true;
     }
 
@@ -799,6 +800,7 @@ private:
         return ~Set{0};
     }
 
+    // The values of a leader's range that the sets hold.
     ZANTHE_INLINE static Set InSets(const LeaderRange& r) {
         return V::Between(std::max(r.first, V::kBase), std::min(r.last, V::kLast));
     }
