@@ -879,7 +879,10 @@ private:
     // Whether value v of the level's loop cell can lead to a class leader.
     template <int Level>
     ZANTHE_INLINE static bool MayLead(std::int32_t v, const FreeCells& free) {
-        if constexpr (LeadersOnly && Level == 5) return v < LeaderC10Limit(free[7], free[6]);
+        if constexpr (LeadersOnly && Level == 5) return LeaderC10Passes(free[7], free[6], v);
+        if constexpr (LeadersOnly && Level == 4) return LeaderC14Passes(free[7], free[6], free[5], v);
+        if constexpr (LeadersOnly && Level == 3)
+            return LeaderC09Range(free[7], free[6], free[5], free[4]).Holds(v);
         return true;
     }
 
@@ -887,15 +890,18 @@ private:
     // leader.
     template <int Level>
     ZANTHE_INLINE static Set LeadingValues(const FreeCells& free) {
-        if constexpr (LeadersOnly && Level == 2) {
-            const std::int32_t last = LeaderC23Last(free[7], free[6], free[5], free[4], free[3]);
-            return V::Between(std::max(free[7] + 1, V::kBase), std::min(last, V::kLast));
-        } else if constexpr (LeadersOnly && Level == 1) {
-            const std::int32_t c23 = free[2];
-            return LeaderC17AboveC23(free[7], free[6]) ? V::Between(c23 + 1, V::kLast)
-                                                       : V::Between(V::kBase, c23 - 1);
-        }
+        if constexpr (LeadersOnly && Level == 3)
+            return InSets(LeaderC09Range(free[7], free[6], free[5], free[4]));
+        else if constexpr (LeadersOnly && Level == 2)
+            return InSets(LeaderC23Range(free[7], free[6], free[5], free[4], free[3]));
+        else if constexpr (LeadersOnly && Level == 1)
+            return InSets(LeaderC17Range(free[7], free[6], free[5], free[4], free[3], free[2]));
         return ~Set{0};
+    }
+
+    // The values of a leader's range that the sets hold.
+    ZANTHE_INLINE static Set InSets(const LeaderRange& r) {
+        return V::Between(std::max(r.first, V::kBase), std::min(r.last, V::kLast));
     }
 
     // -----------------------------------------------------------------------

@@ -58,6 +58,9 @@ need gnuplot gnuplot-nox "drawing the plot"
 data=$(mktemp)
 trap 'rm -f "$data"' EXIT
 printf '%s\n' "$rows" >"$data"
+# A label on every bound up to 20 bounds, on every second or further one
+# beyond, so that the labels do not run into each other.
+xstep=$((($(wc -l <"$data") + 19) / 20))
 gnuplot <<EOF
 set terminal pngcairo size 800,500 font "DejaVu Sans,11"
 set output "$out"
@@ -66,7 +69,8 @@ set xlabel "bound m (entries in 65 - m ... m)"
 set ylabel "number, log scale"
 set logscale y
 set format y "10^{%L}"
-set xtics 1
+set xtics $xstep
+set mxtics $xstep
 set key top left
 set grid ytics
 plot "$data" using 1:3 with linespoints pt 7 title "cubes", \
