@@ -71,7 +71,7 @@ set logscale y
 set format y "10^{%L}"
 set xtics $xstep
 set mxtics $xstep
-set key top left
+set key bottom right
 set grid ytics
 plot "$data" using 1:3 with linespoints pt 7 title "cubes", \
      "$data" using 1:2 with linespoints pt 5 title "line classes ($lines transformations of the lines)", \
