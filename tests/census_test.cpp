@@ -9,6 +9,7 @@
 #include "engine/cube_check.h"
 #include "engine/cube_symmetry.h"
 #include "engine/fast_search.h"
+#include "recording_hooks.h"
 
 namespace zanthe {
 namespace {
@@ -91,22 +92,11 @@ TEST(SolutionSpaceMaps, FormAGroupThatHoldsTheLineTransformations) {
     EXPECT_EQ(Census::AllTransformations(), 3072);
 }
 
-// The solutions a run meets, in order.
-struct Collector : SearchHooks {
-    explicit Collector(const SearchState& s) : state(s) {}
-    bool ReduceUpperBound() override { return false; }
-    bool ReportSolution() override {
-        solutions.push_back(state.cells);
-        return true;
-    }
-    const SearchState& state;
-    std::vector<CubeCells> solutions;
-};
 
 std::vector<CubeCells> SolutionsOf(std::int32_t upperBound, bool (*run)(SearchState&, SearchHooks&)) {
     SearchState state;
     PrepareSearchState(state, upperBound, nullptr);
-    Collector hooks(state);
+    testing::SolutionCollector hooks(state);
     EXPECT_TRUE(run(state, hooks));
     return hooks.solutions;
 }
@@ -260,7 +250,7 @@ TEST_P(LeaderSearch, GivesTheCensusOfTheWholeEnumeration) {
         SCOPED_TRACE(variant == FastVariant::kWords ? "words" : "lanes");
         SearchState state;
         PrepareSearchState(state, u, nullptr);
-        Collector hooks(state);
+        testing::SolutionCollector hooks(state);
         EXPECT_TRUE(RunLeaderSearchWith(state, hooks, variant));
         const std::vector<CubeCells>& met = hooks.solutions;
         EXPECT_LT(met.size() * 20, all.size()) << "the run for leaders skips too little";

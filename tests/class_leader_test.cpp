@@ -9,6 +9,7 @@
 #include "engine/census.h"
 #include "engine/cube_check.h"
 #include "engine/fast_search.h"
+#include "recording_hooks.h"
 
 namespace zanthe {
 namespace {
@@ -29,22 +30,12 @@ constexpr std::array<Condition, 5> kConditions{{
      [](const CubeCells& c) { return LeaderC17Range(c[4], c[11], c[10], c[14], c[9], c[23]).Holds(c[17]); }},
 }};
 
-struct Collector : SearchHooks {
-    explicit Collector(const SearchState& s) : state(s) {}
-    bool ReduceUpperBound() override { return false; }
-    bool ReportSolution() override {
-        solutions.push_back(state.cells);
-        return true;
-    }
-    const SearchState& state;
-    std::vector<CubeCells> solutions;
-};
 
 template <class Run>
 std::vector<CubeCells> SolutionsOf(std::int32_t upperBound, Run run) {
     SearchState state;
     PrepareSearchState(state, upperBound, nullptr);
-    Collector hooks(state);
+    testing::SolutionCollector hooks(state);
     EXPECT_TRUE(run(state, hooks));
     return hooks.solutions;
 }

@@ -9,6 +9,18 @@
 
 namespace zanthe::testing {
 
+// The solutions a run without reduction meets, in order.
+struct SolutionCollector : SearchHooks {
+    explicit SolutionCollector(const SearchState& s) : state(s) {}
+    bool ReduceUpperBound() override { return false; }
+    bool ReportSolution() override {
+        solutions.push_back(state.cells);
+        return true;
+    }
+    const SearchState& state;
+    std::vector<CubeCells> solutions;
+};
+
 struct SolutionRecord {
     CubeCells cells;
     std::int32_t smallestUpperBound;
