@@ -564,13 +564,16 @@ TEST_F(FileSafety, AShardThatGrowsDuringTheMergeIsRefused) {
     std::atomic<bool> mergeEnded = false, growing = false;
     std::thread appender([&] {
         std::ofstream shard(d + "s2.json", std::ios::binary | std::ios::app);
-        const std::string spaces(4096, ' ');
-        // Some 40 MB/s, 64 MB at most.
+        // Lines of spaces: however much has been added by the time the
+        // merge first looks, the file up to there is a shard, which then
+        // grows.
+        const std::string spaces = std::string(4095, ' ') + '\n';
+        // Some 4 MB/s for as long as the merge runs, 64 MB at most.
         for (int i = 0; i < 16384 && !mergeEnded; ++i) {
             shard.write(spaces.data(), static_cast<std::streamsize>(spaces.size()));
             shard.flush();
             growing = true;
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     while (!growing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
