@@ -336,13 +336,17 @@ const Case kCases[] = {
      kResumeText, 2, "the output's last solution lies in a later unit", {"text.txt", "text.ckpt"}},
     {"checkpoint_text_resumes", {"text.txt", "text.ckpt"}, nullptr, kResumeText, 0, "", {},
      [](const std::string& dir) {
-         // The same solutions, each once; only the summary's time is new.
+         // The same solutions, each once, and the same summary; only its
+         // time, at the end of the last line, is new (and may have another
+         // number of digits).
+         auto untimed = [](const std::string& text) {
+             const auto time = text.rfind(" working displays, ");
+             EXPECT_NE(time, std::string::npos) << "no summary";
+             return text.substr(0, time);
+         };
          const std::string before = ReadFile(Made("text.txt")), after = ReadFile(dir + "/text.txt");
-         const auto body = before.rfind("solution no.: ");
-         ASSERT_NE(body, std::string::npos);
-         EXPECT_EQ(after.substr(0, before.find('\n', before.find("\n\n", body)) + 1),
-                   before.substr(0, before.find('\n', before.find("\n\n", body)) + 1));
-         EXPECT_EQ(after.size(), before.size());
+         ASSERT_NE(before.rfind("solution no.: "), std::string::npos);
+         EXPECT_EQ(untimed(after), untimed(before));
      }},
     // A solution is found only once the start values are used up: a
     // resumed run that began its next unit at them again would write
