@@ -89,6 +89,26 @@ std::string ReadStartValuesText(std::string_view text, std::int32_t upperBound, 
 
 namespace {
 
+// Reads each field of `object` whose name is one of `names` with
+// read(index of the name, name, value), which returns a problem or nothing;
+// an unknown or repeated name is a problem of its own. `seen` marks the
+// names read; `where` names the object in the messages.
+template <std::size_t N, class Read>
+std::string ReadFields(json::object& object, const std::string_view (&names)[N], std::string_view where,
+                       bool (&seen)[N], Read read) {
+    for (auto field : object) {
+        std::string_view key;
+        if (const error_code e = field.unescaped_key().get(key)) return NotJson(e);
+        json::value v;
+        if (const error_code e = field.value().get(v)) return NotJson(e);
+        const auto which = std::find(std::begin(names), std::end(names), key) - std::begin(names);
+        if (which == static_cast<std::ptrdiff_t>(N) || std::exchange(seen[which], true))
+            return "an unknown or repeated field " + FieldName(key) + " in " + std::string(where);
+        if (std::string problem = read(static_cast<int>(which), key, v); !problem.empty()) return problem;
+    }
+    return {};
+}
+
 // The members of a slice, in the order they are written.
 enum SliceField { sliceFirst, sliceEnd, sliceOf, kSliceFields };
 constexpr std::string_view kSliceNames[kSliceFields] = {"first", "end", "of"};
@@ -101,19 +121,12 @@ std::string ReadSlice(json::value value, ShardSlice& slice) {
     json::object object;
     if (const error_code e = value.get_object().get(object)) return Problem(e, "\"units\"", "an object");
     bool seen[kSliceFields] = {};
-    for (auto field : object) {
-        std::string_view key;
-        if (const error_code e = field.unescaped_key().get(key)) return NotJson(e);
-        json::value v;
-        if (const error_code e = field.value().get(v)) return NotJson(e);
-        const auto which =
-            std::find(std::begin(kSliceNames), std::end(kSliceNames), key) - std::begin(kSliceNames);
-        if (which == kSliceFields || std::exchange(seen[which], true))
-            return "an unknown or repeated field " + FieldName(key) + " in \"units\"";
-        if (std::string problem = Count(v, key, SliceMember(slice, static_cast<int>(which)));
-            !problem.empty())
-            return problem;
-    }
+    if (std::string problem = ReadFields(object, kSliceNames, "\"units\"", seen,
+                                         [&](int which, std::string_view key, json::value v) {
+                                             return Count(v, key, SliceMember(slice, which));
+                                         });
+        !problem.empty())
+        return problem;
     if (!seen[sliceFirst] || !seen[sliceEnd] || !seen[sliceOf] || slice.first > slice.end ||
         slice.end > slice.of)
         return "\"units\" is not a slice {\"first\", \"end\", \"of\"} of the run's work units";
@@ -222,15 +235,7 @@ std::string ReadSummaryObject(std::string_view text, bool shardOnly, RunSummary&
     RunSummary s;
     std::optional<std::string> startText;
     bool seen[kSummaryFields] = {};
-    for (auto field : object) {
-        std::string_view key;
-        if (const error_code e = field.unescaped_key().get(key)) return NotJson(e);
-        json::value v;
-        if (const error_code e = field.value().get(v)) return NotJson(e);
-        const auto which =
-            std::find(std::begin(kSummaryNames), std::end(kSummaryNames), key) - std::begin(kSummaryNames);
-        if (which == kSummaryFields || std::exchange(seen[which], true))
-            return "an unknown or repeated field " + FieldName(key) + " in the summary";
+    auto readField = [&](int which, std::string_view key, json::value v) -> std::string {
         std::string problem;
         std::int64_t whole = 0;
         switch (static_cast<SummaryField>(which)) {
@@ -285,8 +290,11 @@ std::string ReadSummaryObject(std::string_view text, bool shardOnly, RunSummary&
             case kSummaryFields:
                 break;
         }
-        if (!problem.empty()) return problem;
-    }
+        return problem;
+    };
+    if (std::string problem = ReadFields(object, kSummaryNames, "the summary", seen, readField);
+        !problem.empty())
+        return problem;
     // A whole run's summary has neither "shard" nor "start" nor "units".
     if (!seen[shard] && (shardOnly || seen[start] || seen[units]))
         return "not the output of a shard (no \"shard\" in its summary)";
