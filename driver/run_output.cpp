@@ -1,5 +1,7 @@
 #include "driver/run_output.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,34 @@ std::string SystemProblem(const std::string& path, const char* what) {
     return Printable(path) + ": " + what + " (" + std::strerror(errno) + ")";
 }
 
+constexpr const char* kWrittenByAnotherRun = ": another run is writing this file";
+
+// Takes the lock that a run holds on a regular file it writes, until it
+// closes it, so that a second run naming the same file is refused before it
+// cuts the file or writes into it. Devices and pipes are not locked. False
+// when another run holds it.
+bool LockWritten(int fd) {
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return true;
+    return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+// The file of `fd` locked and as a stream; on failure fd is closed and the
+// problem given.
+std::FILE* LockedStream(int fd, const char* mode, const std::string& path, std::string& problem) {
+    if (!LockWritten(fd)) {
+        close(fd);
+        problem = Printable(path) + kWrittenByAnotherRun;
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, mode);
+    if (file == nullptr) {
+        problem = SystemProblem(path, "cannot be written");
+        close(fd);
+    }
+    return file;
+}
+
 }  // namespace
 
 RunOutput::~RunOutput() {
@@ -28,8 +58,19 @@ RunOutput::~RunOutput() {
 }
 
 std::string RunOutput::Create(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return SystemProblem(path, "cannot be written");
+    // Cut to nothing only once locked: a refused run leaves another run's
+    // file as it is.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return SystemProblem(path, "cannot be written");
+    std::string problem;
+    std::FILE* file = LockedStream(fd, "wb", path, problem);
+    if (file == nullptr) return problem;
+    struct stat status;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0) {
+        problem = SystemProblem(path, "cannot be written");
+        std::fclose(file);
+        return problem;
+    }
     std::setvbuf(file, nullptr, _IOFBF, kBufferBytes);
     stream_ = file;
     path_ = path;
@@ -39,8 +80,11 @@ std::string RunOutput::Create(const std::string& path) {
 }
 
 std::string RunOutput::Continue(const std::string& path, std::uint64_t keep) {
-    std::FILE* file = std::fopen(path.c_str(), "r+b");
-    if (file == nullptr) return SystemProblem(path, "the output cannot be opened");
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return SystemProblem(path, "the output cannot be opened");
+    std::string problem;
+    std::FILE* file = LockedStream(fd, "r+b", path, problem);
+    if (file == nullptr) return problem;
     std::setvbuf(file, nullptr, _IOFBF, kBufferBytes);
     if (std::fseek(file, 0, SEEK_END) != 0) {
         std::fclose(file);
@@ -100,7 +144,18 @@ std::string RunOutput::Commit() {
         unlink(temporary.c_str());
         return problem_;
     }
+    // A run that writes the file it replaces holds its lock; replacing it
+    // would leave that run writing a file no name leads to. The lock is
+    // held across the rename, so that no run takes the old file meanwhile.
+    const int old = open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (old >= 0 && !LockWritten(old)) {
+        close(old);
+        unlink(temporary.c_str());
+        problem_ = Printable(path_) + kWrittenByAnotherRun;
+        return problem_;
+    }
     problem_ = MoveIntoPlace(temporary, target_);
+    if (old >= 0) close(old);
     return problem_;
 }
 

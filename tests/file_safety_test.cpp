@@ -556,6 +556,46 @@ TEST_F(FileSafety, TwoRunsOnOneCheckpointCannotBothWrite) {
     EXPECT_FALSE(fs::exists(d + "c.ckpt.lock"));
 }
 
+// A run that writes an output holds it: a second run naming the same file,
+// on a checkpoint of its own, without one, or a merge, is refused and
+// leaves it alone, and the first ends with the output of an uninterrupted
+// run. (Before, the second cut the file and both wrote into it, or the
+// merge renamed its own file over it, and all ended with 0.)
+TEST_F(FileSafety, TwoRunsOnOneOutputCannotBothWrite) {
+    struct Second {
+        const char* name;
+        std::vector<std::string> arguments;  // then -o and the first run's output
+        int status;
+    };
+    const Second seconds[] = {
+        {"own_checkpoint", {"-u", "58", "--no-reduce", "--json", "--checkpoint", "{dir}c2.ckpt"}, 4},
+        {"no_checkpoint", {"-u", "58", "--no-reduce", "--json"}, 4},
+        {"merge", {"--merge", Made("s1.json"), Made("s2.json"), Made("s3.json")}, 4},
+    };
+    const Outcome whole = RunDriver("-u 59 --no-reduce --json --threads 2");
+    for (const Second& second : seconds) {
+        SCOPED_TRACE(second.name);
+        const std::string d = Folder() + "/one_output_" + second.name + "/";
+        fs::create_directories(d);
+        const pid_t first = StartDriver({"-u", "59", "--no-reduce", "--json", "--threads", "1", "-o", d + "o.json",
+                                         "--checkpoint", d + "c1.ckpt"},
+                                        d + "first.err");
+        // The output is made and locked just after the checkpoint's lock.
+        for (int i = 0; i < 2000 && !fs::exists(d + "o.json"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::vector<std::string> arguments;
+        for (const std::string& a : second.arguments)
+            arguments.push_back(a.starts_with("{dir}") ? d + a.substr(5) : a);
+        arguments.insert(arguments.end(), {"-o", d + "o.json"});
+        EXPECT_EQ(WaitForExit(StartDriver(arguments, d + "second.err")), second.status);
+        EXPECT_NE(ReadFile(d + "second.err").find("o.json: another run is writing this file"), std::string::npos)
+            << ReadFile(d + "second.err");
+        EXPECT_EQ(WaitForExit(first), 0) << ReadFile(d + "first.err");
+        EXPECT_TRUE(WithoutTime(ReadFile(d + "o.json")) == WithoutTime(whole.out));
+    }
+}
+
 // 8. A cube shard that another program appends to while the merge reads
 // it is read within the size it had when the merge first looked at it, and
 // refused, the output untouched. (Before, the merge read on as long as the
