@@ -39,7 +39,10 @@
 #include <utility>
 
 #include "engine/candidate_loop.h"
+#include "engine/cell_pairs.h"
 #include "engine/class_leader.h"
+#include "engine/exact_quotient.h"
+#include "engine/lane_loops.h"
 #include "engine/lane_sets.h"
 #include "engine/register_sets.h"
 
@@ -55,6 +58,11 @@
 #define ZANTHE_PUSH_TARGET(isa) ZANTHE_PRAGMA(clang attribute push(__attribute__((target(isa))), apply_to = function))
 #else
 #define ZANTHE_PUSH_TARGET(isa) ZANTHE_PRAGMA(GCC push_options) ZANTHE_PRAGMA(GCC target(isa))
+#endif
+#if defined(__clang__)
+#define ZANTHE_POP_TARGET ZANTHE_PRAGMA(clang attribute pop)
+#else
+#define ZANTHE_POP_TARGET ZANTHE_PRAGMA(GCC pop_options)
 #endif
 ZANTHE_PUSH_TARGET(ZANTHE_ENUMERATION_TARGET)
 
@@ -364,174 +372,56 @@ struct ValueSets : Sets {
     }
 };
 
-// u / D when D divides u, and a number above 2^n / D otherwise (n the
-// width of U), without a division: D = m * 2^k with m odd, u times the
-// inverse of m modulo 2^n, rotated right by k. A u that stands for a
-// negative number (above 2^(n-1)) gives a number above 2^n / D either way.
-template <int D>
-constexpr int kQuotientShift = std::countr_zero(static_cast<unsigned>(D));
-template <int D, class U>
-constexpr U kQuotientFactor = [] {
-    const U m = static_cast<U>(D >> kQuotientShift<D>);
-    U x = m;  // Newton's step doubles the correct low bits
-    for (int i = 0; i < 6; ++i) x *= 2 - m * x;
-    return x;
-}();
+// One loop at a time: the operations that the test of a loop
+// (level_evaluation.h) needs, on the value sets V; a part is a number.
+template <class V>
+struct OneLoop {
+    using Part = std::int32_t;
+    using Set = typename V::Set;
+    using HalfSet = Set;
+    using Marks = std::uint64_t;
+    static constexpr int kBase = V::kBase;
 
-template <int D, class U>
-constexpr U ExactQuotient(U u) {
-    static_assert(D > 0);
-    return std::rotr(static_cast<U>(u * kQuotientFactor<D, U>), kQuotientShift<D>);
-}
+    ZANTHE_INLINE static Part Constant(std::int32_t c) { return c; }
 
-template <int D, class U>
-constexpr bool ExactQuotientHolds() {
-    for (std::int64_t u = 0; u < 600; ++u) {
-        const U q = ExactQuotient<D>(static_cast<U>(u));
-        if (u % D == 0 ? q != static_cast<U>(u / D) : q <= static_cast<U>(~U{0}) / D) return false;
-        if (ExactQuotient<D>(static_cast<U>(-u - 1)) < 1000) return false;
+    ZANTHE_INLINE static Set Empty() { return Set{0}; }
+    ZANTHE_INLINE static Set And(const Set& a, const Set& b) { return a & b; }
+    ZANTHE_INLINE static Set Or(const Set& a, const Set& b) { return a | b; }
+    ZANTHE_INLINE static Set Without(const Set& a, const Set& b) { return a & ~b; }
+    ZANTHE_INLINE static bool IsEmpty(const Set& a) { return a == 0; }
+    ZANTHE_INLINE static Marks Count(const Set& a) { return static_cast<Marks>(V::Count(a)); }
+    ZANTHE_INLINE static Set Even(const Set& a) { return V::Even(a); }
+    ZANTHE_INLINE static Set Odd(const Set& a) { return V::Odd(a); }
+
+    ZANTHE_INLINE static Set Bit(Part v) { return V::Bit(v); }
+    ZANTHE_INLINE static Set BitOrNone(std::uint32_t i) { return V::BitOrNone(i); }
+    ZANTHE_INLINE static Set AllIfZero(Part x) { return x == 0 ? ~Set{0} : Set{0}; }
+    ZANTHE_INLINE static Set ShiftDown(const Set& set, Part s) { return V::ShiftDown(set, s); }
+    // odd when t is odd, even otherwise, without a branch; t / 2 rounded
+    // down.
+    ZANTHE_INLINE static Set AtParityOf(Part t, const Set& even, const Set& odd) {
+        const Set isOdd = V::AllIf((t & 1) != 0);
+        return (odd & isOdd) | (even & ~isOdd);
     }
-    return true;
-}
+    ZANTHE_INLINE static Part Halved(Part t) { return t >> 1; }
+    template <int D>
+    ZANTHE_INLINE static std::uint32_t ExactQuotientOf(Part u) {
+        return ExactQuotient<D>(static_cast<std::uint32_t>(u));
+    }
+};
 
-template <class U>
-constexpr bool ExactQuotientsHold() {
-    return ExactQuotientHolds<1, U>() && ExactQuotientHolds<2, U>() && ExactQuotientHolds<3, U>() &&
-           ExactQuotientHolds<4, U>() && ExactQuotientHolds<5, U>() && ExactQuotientHolds<6, U>();
-}
-static_assert(ExactQuotientsHold<std::uint32_t>() && ExactQuotientsHold<std::uint64_t>());
+// The test of a loop, once for one loop at a time and once for eight loops
+// in lanes, each compiled for its own instructions.
+namespace one_loop {
+#include "engine/level_evaluation.h"
+}  // namespace one_loop
+ZANTHE_PUSH_TARGET(ZANTHE_LANE_TARGET)
+namespace in_lanes {
+#include "engine/level_evaluation.h"
+}  // namespace in_lanes
+ZANTHE_POP_TARGET
 
 // ---------------------------------------------------------------------------
-// How the cells of a level pair up. Every level places its cells in
-// complement pairs: the loop cell with its first dependent, and each further
-// dependent either opens a pair or closes the one an earlier dependent
-// opened. So the values held by outer levels are closed under v -> 65 - v,
-// and a value is free and within the limits exactly when its complement is.
-
-constexpr int kLoopCellPosition = -1;  // the loop cell, placed before dependent 0
-constexpr int kOpensPair = -2;
-
-constexpr bool Complements(const CellFormula& a, const CellFormula& b) {
-    if (a.constant + b.constant != kComplementSum) return false;
-    for (int i = 0; i < kLevelCount; ++i)
-        if (a.coefficient[i] + b.coefficient[i] != 0) return false;
-    return true;
-}
-
-constexpr bool ComplementsLoopCell(const CellFormula& f) {
-    if (f.constant != kComplementSum) return false;
-    for (int lvl = 0; lvl < kLevelCount; ++lvl)
-        if (f.CoefficientOfLevel(lvl) != (lvl == f.level ? -1 : 0)) return false;
-    return true;
-}
-
-// For each dependent of the level: the position of the cell it complements
-// (kLoopCellPosition or an earlier dependent), or kOpensPair.
-template <int Level>
-constexpr auto PartnersOf() {
-    constexpr auto deps = DependentsOf<Level>();
-    std::array<int, deps.size()> partner{};
-    for (std::size_t j = 0; j < deps.size(); ++j) {
-        partner[j] = ComplementsLoopCell(deps[j]) ? kLoopCellPosition : kOpensPair;
-        for (std::size_t i = 0; i < j; ++i)
-            if (Complements(deps[i], deps[j])) partner[j] = static_cast<int>(i);
-    }
-    return partner;
-}
-
-template <int Level>
-constexpr bool PairsCompletely() {
-    constexpr auto partner = PartnersOf<Level>();
-    if (partner.empty() || partner[0] != kLoopCellPosition) return false;
-    for (std::size_t j = 1; j < partner.size(); ++j) {
-        if (partner[j] == kLoopCellPosition) return false;
-        if (partner[j] != kOpensPair) continue;
-        int closers = 0;
-        for (std::size_t k = j + 1; k < partner.size(); ++k) closers += partner[k] == static_cast<int>(j);
-        if (closers != 1) return false;
-    }
-    return true;
-}
-
-static_assert(PairsCompletely<7>() && PairsCompletely<6>() && PairsCompletely<5>() && PairsCompletely<4>() &&
-              PairsCompletely<3>() && PairsCompletely<2>() && PairsCompletely<1>() && PairsCompletely<0>());
-
-// Two pairs of one candidate clash when they share a value class {v, 65 - v}:
-// their opening cells are equal, or add up to 65 (crossed). The candidate is
-// then refused at the first cell that repeats a value placed before it.
-struct Clash {
-    int earlier;    // position of the opening cell of the earlier pair
-    int later;      // position of the opening cell of the later pair
-    bool crossed;   // opening cells add up to 65 rather than being equal
-    int refusedAt;  // the dependent at which the candidate is refused
-};
-
-template <int Level>
-constexpr int CloserOf(int opener) {
-    constexpr auto partner = PartnersOf<Level>();
-    for (std::size_t k = 0; k < partner.size(); ++k)
-        if (partner[k] == opener) return static_cast<int>(k);
-    return -1;
-}
-
-template <int Level>
-constexpr int PairCount() {
-    int n = 1;
-    for (int p : PartnersOf<Level>()) n += p == kOpensPair;
-    return n;
-}
-
-template <int Level>
-constexpr auto ClashesOf() {
-    constexpr auto partner = PartnersOf<Level>();
-    std::array<int, PairCount<Level>()> opener{};
-    int pairs = 0;
-    opener[pairs++] = kLoopCellPosition;
-    for (std::size_t j = 0; j < partner.size(); ++j)
-        if (partner[j] == kOpensPair) opener[pairs++] = static_cast<int>(j);
-    std::array<Clash, PairCount<Level>() * (PairCount<Level>() - 1)> clash{};
-    int n = 0;
-    for (int b = 1; b < pairs; ++b) {
-        for (int a = 0; a < b; ++a) {
-            const int q = opener[a], p = opener[b];
-            const int qClose = CloserOf<Level>(q), pClose = CloserOf<Level>(p);
-            clash[n++] = {q, p, false, p};
-            clash[n++] = {q, p, true, std::min(std::max(p, qClose), pClose)};
-        }
-    }
-    return clash;
-}
-
-template <int Level>
-constexpr bool HasDoubledLoopCell() {
-    for (const CellFormula& f : DependentsOf<Level>()) {
-        const int c = f.CoefficientOfLevel(Level);
-        if (c == 2 || c == -2) return true;
-    }
-    return false;
-}
-
-template <int Level>
-constexpr bool LoopCellEntersByOneOrTwo() {
-    for (const CellFormula& f : DependentsOf<Level>()) {
-        const int c = f.CoefficientOfLevel(Level);
-        if (c != 1 && c != -1 && c != 2 && c != -2) return false;
-    }
-    return true;
-}
-
-static_assert(LoopCellEntersByOneOrTwo<3>() && LoopCellEntersByOneOrTwo<2>() &&
-              LoopCellEntersByOneOrTwo<1>() && LoopCellEntersByOneOrTwo<0>());
-
-// The free values within the limits, and the same set taken at its even and
-// odd positions, for the cells whose loop coefficient is 2 or -2.
-template <class Set>
-struct Allowed {
-    Set values;
-    Set even;  // bit i: value kBase + 2i
-    Set odd;   // bit i: value kBase + 2i + 1
-};
-
 // The candidates of one loop, or of the part of it after a solution step:
 // which of them place each cell.
 template <class Set, int Level>
@@ -598,6 +488,7 @@ class FastEnumerator : CandidateLoop {
     // The same sets in the lanes of AVX-512 registers.
     using L = typename Sets::LaneSets;
     using LaneSet = typename L::LaneSet;
+    using Y8 = EightLoops<L, V::kBase>;  // the operations of level 0 in lanes
     static constexpr bool kHasLanes = !std::is_same_v<L, NoLanes>;
 
 public:
@@ -690,10 +581,6 @@ private:
     template <int Level>
     static constexpr auto kDependents = DependentsOf<Level>();
     template <int Level>
-    static constexpr auto kPartners = PartnersOf<Level>();
-    template <int Level>
-    static constexpr auto kClashes = ClashesOf<Level>();
-    template <int Level>
     static constexpr int kCount = static_cast<int>(DependentCount(Level));
 
     template <int Level>
@@ -751,29 +638,11 @@ private:
         (std::make_index_sequence<kDependents<Level>.size()>{});
     }
 
-    // The parts of a fast level as its evaluation reads them, one at a time:
-    // given, or the parts the level above fixes plus the term of that
-    // level's candidate v, added only for the dependents an evaluation
-    // reaches (a level-0 loop most often ends after two or three).
+    // The parts of a fast level as the test of its loop reads them.
     template <int Level>
-    struct GivenParts {
-        static constexpr int kLevel = Level;
-        const Parts<Level>& parts;
-        template <int J>
-        ZANTHE_INLINE std::int32_t At() const {
-            return parts[J];
-        }
-    };
+    using GivenParts = one_loop::GivenParts<OneLoop<V>, Level>;
     template <int Level>
-    struct PartsWithTerm {
-        static constexpr int kLevel = Level;
-        const Parts<Level>& base;
-        std::int32_t v;
-        template <int J>
-        ZANTHE_INLINE std::int32_t At() const {
-            return base[J] + kDependents<Level>[J].CoefficientOfLevel(Level + 1) * v;
-        }
-    };
+    using PartsWithTerm = one_loop::PartsWithTerm<OneLoop<V>, Level>;
 
     // -----------------------------------------------------------------------
     // Levels 7 to 4 and the first loop of level 3 from the start values: one
@@ -907,119 +776,34 @@ private:
     // -----------------------------------------------------------------------
     // Levels 3 to 0: all candidates of a loop at once.
 
-    // The candidates v for which dependent J, of value parts[J] + c * v,
-    // is free and within the limits.
-    template <int Level, int J>
-    ZANTHE_INLINE static Set Takes(std::int32_t part, const Allowed<Set>& allowed) {
-        constexpr int c = kDependents<Level>[J].CoefficientOfLevel(Level);
-        // A negative coefficient looks at the complement 65 - w instead,
-        // which is allowed exactly when w is.
-        constexpr bool negative = c < 0;
-        const std::int32_t q = negative ? kComplementSum - part : part;
-        if constexpr (c == 1 || c == -1) {
-            return V::ShiftDown(allowed.values, q);
-        } else {
-            // w = q + 2v: bit v - b of the result (b the value of bit 0) is
-            // bit 2(v - b) + q + b of the allowed values, among the even
-            // positions when q + b is even and among the odd ones otherwise.
-            const std::int32_t t = q + V::kBase;
-            const Set odd = V::AllIf((t & 1) != 0);
-            return V::ShiftDown((allowed.odd & odd) | (allowed.even & ~odd), t >> 1);
-        }
-    }
-
-    // The loop values v that solve D * v = rhs, as a set: one value or
-    // none, or all of them when D and rhs are both 0.
-    template <int D>
-    ZANTHE_INLINE static Set SolutionOf(std::int32_t rhs) {
-        if constexpr (D == 0) {
-            return rhs == 0 ? ~Set{0} : 0;
-        } else if constexpr (D < 0) {
-            return SolutionOf<-D>(-rhs);
-        } else {
-            const std::uint32_t bit = ExactQuotient<D>(static_cast<std::uint32_t>(rhs - D * V::kBase));
-            return V::BitOrNone(bit);
-        }
-    }
-
-    // The opening cell of a pair as part + c * v.
-    template <int Position, class P>
-    ZANTHE_INLINE static std::int32_t PartOf(const P& parts) {
-        if constexpr (Position == kLoopCellPosition)
-            return 0;
-        else
-            return parts.template At<Position>();
-    }
-    template <int Level, int Position>
-    static constexpr int CoefficientOf() {
-        if constexpr (Position == kLoopCellPosition)
-            return 1;
-        else
-            return kDependents<Level>[Position].CoefficientOfLevel(Level);
-    }
-
-    // The candidates refused at dependent J because two of their own pairs
-    // clash.
-    template <int J, std::size_t E, class P>
-    ZANTHE_INLINE static Set ClashAt(const P& parts) {
-        constexpr int Level = P::kLevel;
-        constexpr Clash clash = kClashes<Level>[E];
-        if constexpr (clash.refusedAt != J) {
-            return 0;
-        } else {
-            constexpr int ce = CoefficientOf<Level, clash.earlier>();
-            constexpr int cl = CoefficientOf<Level, clash.later>();
-            const std::int32_t pe = PartOf<clash.earlier>(parts);
-            const std::int32_t pl = PartOf<clash.later>(parts);
-            if constexpr (clash.crossed)
-                return SolutionOf<ce + cl>(kComplementSum - pe - pl);
-            else
-                return SolutionOf<cl - ce>(pe - pl);
-        }
-    }
-
-    template <int J, class P>
-    ZANTHE_INLINE static Set ClashesAt(const P& parts) {
-        return [&]<std::size_t... E>(std::index_sequence<E...>) {
-            return (Set{0} | ... | ClashAt<J, E>(parts));
-        }
-        (std::make_index_sequence<kClashes<P::kLevel>.size()>{});
-    }
-
-    // Dependents J, J + 1, ... for the candidates in `reached`, which have
-    // placed dependents 0 ... J - 1; returns the marks of all of them. Each
-    // dependent is left pending as the last candidate in loop order that
+    // What the test of one loop finds, recorded as it goes: the candidates
+    // that place each dependent into the segment (Settle reads them), and
+    // each dependent pending as the last candidate in loop order that
     // places it leaves it.
-    template <int J, class P>
-    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<P::kLevel>& seg, const P& parts,
-                                             const Allowed<Set>& allowed, Set reached, std::uint64_t marks) {
-        constexpr int Level = P::kLevel;
-        PendingCells<Set, Level>& pending = PendingOf<Level>();
-        if constexpr (J == kCount<Level>) {
-            seg.survivors = reached;
-            seg.depth = J + 1;
-            pending.depth = J;
-            return marks;
-        } else {
-            const std::int32_t part = parts.template At<J>();
-            if constexpr (kPartners<Level>[J] == kOpensPair)
-                reached &= Takes<Level, J>(part, allowed);
-            else if constexpr (kPartners<Level>[J] == kLoopCellPosition)
-                reached &= allowed.values;
-            reached &= ~ClashesAt<J>(parts);
-            if (reached == 0) {
-                seg.survivors = 0;
-                seg.depth = J + 1;
-                pending.depth = std::max(pending.depth, J);
-                return marks;
-            }
-            if constexpr (Level > 0) seg.reached[J + 1] = reached;  // Settle reads them
+    template <int Level>
+    struct LoopRecorder {
+        Segment<Level>& seg;
+        PendingCells<Set, Level>& pending;
+
+        template <int J>
+        ZANTHE_INLINE void Places(const Set& reached, std::int32_t part) {
+            if constexpr (Level > 0) seg.reached[J + 1] = reached;
             pending.placedBy[J] = reached;
             pending.part[J] = part;
-            marks += static_cast<std::uint64_t>(V::Count(reached));
-            return EvaluateFrom<J + 1>(seg, parts, allowed, reached, marks);
         }
-    }
+        template <int J, class... Placed>
+        ZANTHE_INLINE void Ends(Placed...) {
+            seg.survivors = 0;
+            seg.depth = J + 1;
+            pending.depth = std::max(pending.depth, J);
+        }
+        template <class... Placed>
+        ZANTHE_INLINE void Completes(const Set& reached, const Set&, std::uint64_t, Placed...) {
+            seg.survivors = reached;
+            seg.depth = kCount<Level> + 1;
+            pending.depth = kCount<Level>;
+        }
+    };
 
     // Tests the loop values in `loopValues` against the pool's free values,
     // leaves the cells as the per-candidate order would, and returns the
@@ -1039,12 +823,11 @@ private:
             seg.depth = 0;
             return 0;
         }
-        Allowed<Set> allowed{freeValues & inRange_, 0, 0};
-        if constexpr (HasDoubledLoopCell<Level>()) {
-            allowed.even = V::Even(allowed.values);
-            allowed.odd = V::Odd(allowed.values);
-        }
-        return EvaluateFrom<0>(seg, parts, allowed, loopFree, static_cast<std::uint64_t>(V::Count(loopFree)));
+        const auto allowed = one_loop::AllowedOf<OneLoop<V>, Level>(freeValues & inRange_);
+        std::uint64_t marks = static_cast<std::uint64_t>(V::Count(loopFree));
+        LoopRecorder<Level> recorder{seg, PendingOf<Level>()};
+        one_loop::EvaluateFrom<0>(parts, allowed, loopFree, marks, recorder);
+        return marks;
     }
 
     template <int Level>
@@ -1128,7 +911,7 @@ private:
             free[Level] = v;
             seg.current = v;
             seg.values = WithTerm<Level, Level>(parts, v);
-            const Set taken = TakenBy<Level>(v, seg.values);
+            const Set taken = one_loop::TakenBy<OneLoop<V>>(v, GivenParts<Level>{seg.values});
             const std::uint64_t steps = solutionSteps_;
             if constexpr (Level > 1)
                 RunFastLevel<Level - 1>(free, WithTerm<Level - 1, Level>(childBase, v), freeValues & ~taken);
@@ -1175,15 +958,6 @@ private:
         pending.depth = std::max(pending.depth, seg.depth - 1);
     }
 
-    // The values a candidate v of the level and its dependents hold.
-    template <int Level>
-    ZANTHE_INLINE static Set TakenBy(std::int32_t v, const Parts<Level>& values) {
-        return [&]<std::size_t... J>(std::index_sequence<J...>) {
-            return (V::Bit(v) | ... | V::Bit(values[J]));
-        }
-        (std::make_index_sequence<kCount<Level>>{});
-    }
-
     // -----------------------------------------------------------------------
     // Level 0 for eight candidates of level 1 at once, one loop in each
     // lane of AVX-512 registers, with the same steps as Evaluate.
@@ -1206,12 +980,14 @@ private:
         }
         const Set rest = V::FromLoopOrder(order);
         const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
-        const LaneSet taken = TakenInLanes(parts, candidates, std::make_index_sequence<kCount<1>>{});
+        const LaneSet taken = in_lanes::TakenBy<Y8>(candidates, in_lanes::PartsWithTerm<Y8, 1, 1>{parts, candidates});
         const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
         const LaneSet values = L::Keep(used, L::Without(L::All(freeValues & inRange_), taken));
-        const LaneAllowed allowed{values, L::Even(values), L::Odd(values)};
+        const auto allowed = in_lanes::AllowedOf<Y8, 0>(values);
         Lanes marks = L::Count(values);
-        if (EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks)) {
+        LanesRecorder recorder{*this};
+        if (in_lanes::EvaluateFrom<0>(in_lanes::PartsWithTerm<Y8, 0>{childBase, candidates}, allowed, values,
+                                      marks, recorder)) {
             std::copy(std::begin(v), std::end(v), std::begin(laneTest_.v));
             laneTest_.rest = rest;
             laneTest_.remaining = used;
@@ -1268,168 +1044,36 @@ private:
         return false;
     }
 
-    // TakenBy<1> in lanes.
-    template <std::size_t... J>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet TakenInLanes(const Parts<1>& parts, Lanes candidates,
-                                                               std::index_sequence<J...>) {
-        LaneSet taken = LaneBit(candidates);
-        ((taken =
-              L::Or(taken, LaneBit(_mm512_set1_epi64(parts[J]) +
-                                   candidates * _mm512_set1_epi64(kDependents<1>[J].CoefficientOfLevel(1))))),
-         ...);
-        return taken;
-    }
+    // What the test of eight loops in lanes finds, recorded at its end:
+    // when every loop ends before placing every cell, what the dependents
+    // reached leave pending; when a lane places every cell, the whole test,
+    // kept (LaneTest). Inline, so that the sets go from their registers
+    // straight there.
+    struct LanesRecorder {
+        FastEnumerator& e;
 
-    // Value v in each lane; none when it is not a value of the sets.
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneBit(Lanes v) {
-        return L::BitAt(v - _mm512_set1_epi64(V::kBase));
-    }
-
-    struct LaneAllowed {
-        LaneSet values;
-        typename L::HalfSet even;
-        typename L::HalfSet odd;
-    };
-
-    // The parts of level 0's dependents for the eight candidates v of level 1.
-    struct LaneParts {
-        const Parts<0>& base;
-        Lanes v;
         template <int J>
-        [[ZANTHE_LANES]] ZANTHE_INLINE Lanes At() const {
-            constexpr int a = kDependents<0>[J].CoefficientOfLevel(1);
-            const Lanes b = _mm512_set1_epi64(base[J]);
-            if constexpr (a == 0)
-                return b;
-            else if constexpr (a == 1)
-                return _mm512_add_epi64(b, v);
-            else if constexpr (a == -1)
-                return _mm512_sub_epi64(b, v);
-            else
-                return _mm512_add_epi64(b, _mm512_mullo_epi64(v, _mm512_set1_epi64(a)));
+        [[ZANTHE_LANES]] ZANTHE_INLINE void Places(const LaneSet&, Lanes) {}
+        template <int J, class... Placed>
+        [[ZANTHE_LANES]] ZANTHE_INLINE void Ends(Placed... placed) {
+            int j = 0;
+            ((L::Store(e.pendingLanes_.placedBy[j], placed.placedBy),
+              _mm512_store_si512(e.pendingLanes_.part[j], placed.part), ++j),
+             ...);
+            e.pendingLanes_.depth = std::max(e.pendingLanes_.depth, J);
+        }
+        template <class... Placed>
+        [[ZANTHE_LANES]] ZANTHE_INLINE void Completes(const LaneSet& reached, const LaneSet& values, Lanes marks,
+                                                      Placed... placed) {
+            LaneTest& test = e.laneTest_;
+            test.complete = L::NotEmpty(reached);
+            L::Store(test.values, values);
+            _mm512_store_si512(test.marks, marks);
+            int j = 0;
+            ((L::Store(test.placedBy[j], placed.placedBy), _mm512_store_si512(test.part[j], placed.part), ++j),
+             ...);
         }
     };
-
-    template <int J>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneTakes(Lanes part, const LaneAllowed& allowed) {
-        constexpr int c = kDependents<0>[J].CoefficientOfLevel(0);
-        const Lanes q = c < 0 ? _mm512_sub_epi64(_mm512_set1_epi64(kComplementSum), part) : part;
-        if constexpr (c == 1 || c == -1) {
-            return L::ShiftDown(allowed.values, q);
-        } else {
-            const Lanes t = _mm512_add_epi64(q, _mm512_set1_epi64(V::kBase));
-            const __mmask8 odd = _mm512_test_epi64_mask(t, _mm512_set1_epi64(1));
-            return L::ShiftDown(L::Pick(odd, allowed.even, allowed.odd), _mm512_srai_epi64(t, 1));
-        }
-    }
-
-    // SolutionOf in each lane: the quotient as a bit count, which shifts
-    // the bit out when it is not a loop value.
-    template <int D>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneSolutionOf(Lanes rhs) {
-        if constexpr (D == 0) {
-            return L::AllIn(_mm512_cmpeq_epi64_mask(rhs, _mm512_setzero_si512()));
-        } else if constexpr (D < 0) {
-            return LaneSolutionOf<-D>(_mm512_sub_epi64(_mm512_setzero_si512(), rhs));
-        } else {
-            Lanes u = _mm512_sub_epi64(rhs, _mm512_set1_epi64(D * V::kBase));
-            constexpr std::uint64_t factor = kQuotientFactor<D, std::uint64_t>;
-            if constexpr (factor != 1)
-                u = _mm512_mullo_epi64(u, _mm512_set1_epi64(static_cast<long long>(factor)));
-            if constexpr (kQuotientShift<D> != 0) u = _mm512_ror_epi64(u, kQuotientShift<D>);
-            return L::BitAt(u);
-        }
-    }
-
-    template <int Position>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LanePartOf(const LaneParts& parts) {
-        if constexpr (Position == kLoopCellPosition)
-            return _mm512_setzero_si512();
-        else
-            return parts.template At<Position>();
-    }
-
-    template <int J, std::size_t E>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneClashAt(const LaneParts& parts) {
-        constexpr Clash clash = kClashes<0>[E];
-        if constexpr (clash.refusedAt != J) {
-            return L::Empty();
-        } else {
-            constexpr int ce = CoefficientOf<0, clash.earlier>();
-            constexpr int cl = CoefficientOf<0, clash.later>();
-            const Lanes pe = LanePartOf<clash.earlier>(parts);
-            const Lanes pl = LanePartOf<clash.later>(parts);
-            if constexpr (clash.crossed)
-                return LaneSolutionOf<ce + cl>(
-                    _mm512_sub_epi64(_mm512_sub_epi64(_mm512_set1_epi64(kComplementSum), pe), pl));
-            else
-                return LaneSolutionOf<cl - ce>(_mm512_sub_epi64(pe, pl));
-        }
-    }
-
-    template <int J, std::size_t... E>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneClashesAt(const LaneParts& parts,
-                                                                std::index_sequence<E...>) {
-        LaneSet clashes = L::Empty();
-        ((clashes = L::Or(clashes, LaneClashAt<J, E>(parts))), ...);
-        return clashes;
-    }
-
-    // The candidates of the lanes that placed a dependent, and its part.
-    struct LanePlaced {
-        LaneSet placedBy;
-        Lanes part;
-    };
-
-    // EvaluateFrom in lanes. False when every loop ends before placing
-    // every cell: the dependents that the lanes reach are then pending.
-    // True when a lane places every cell: the whole test is then kept.
-    template <int J, class... Placed>
-    [[ZANTHE_LANES]] ZANTHE_INLINE bool EvaluateLanesFrom(const LaneParts& parts, const LaneAllowed& allowed,
-                                                          LaneSet reached, Lanes& marks, Placed... earlier) {
-        if constexpr (J == kCount<0>) {
-            KeepLaneTest(L::NotEmpty(reached), allowed.values, marks, earlier...);
-            return true;
-        } else {
-            const Lanes part = parts.template At<J>();
-            if constexpr (kPartners<0>[J] == kOpensPair)
-                reached = L::And(reached, LaneTakes<J>(part, allowed));
-            else if constexpr (kPartners<0>[J] == kLoopCellPosition)
-                reached = L::And(reached, allowed.values);
-            reached =
-                L::Without(reached, LaneClashesAt<J>(parts, std::make_index_sequence<kClashes<0>.size()>{}));
-            if (L::NotEmpty(reached) == 0) {
-                Pend(std::make_index_sequence<sizeof...(Placed)>{}, earlier...);
-                pendingLanes_.depth = std::max(pendingLanes_.depth, J);
-                return false;
-            }
-            marks += L::Count(reached);
-            return EvaluateLanesFrom<J + 1>(parts, allowed, reached, marks, earlier...,
-                                            LanePlaced{reached, part});
-        }
-    }
-
-    // What dependents 0, 1, ... leave pending.
-    template <std::size_t... I, class... Placed>
-    [[ZANTHE_LANES]] ZANTHE_INLINE void Pend(std::index_sequence<I...>, Placed... placed) {
-        ((L::Store(pendingLanes_.placedBy[I], placed.placedBy),
-          _mm512_store_si512(pendingLanes_.part[I], placed.part)),
-         ...);
-    }
-
-    // A test of the lanes in which some lane completes a cube, kept whole;
-    // inline, so that the sets go from their registers straight there.
-    template <class... Placed>
-    [[ZANTHE_LANES]] ZANTHE_INLINE void KeepLaneTest(unsigned complete, LaneSet values, Lanes marks,
-                                                     Placed... placed) {
-        LaneTest& test = laneTest_;
-        test.complete = complete;
-        L::Store(test.values, values);
-        _mm512_store_si512(test.marks, marks);
-        int j = 0;
-        ((L::Store(test.placedBy[j], placed.placedBy), _mm512_store_si512(test.part[j], placed.part), ++j),
-         ...);
-    }
 
     // Level 0: counted and left at once unless one candidate completes a
     // cube. The loop that the lanes left because it completes one comes
@@ -1640,8 +1284,4 @@ bool RunEnumeration(SearchState& state, SearchHooks& hooks, bool lanes, LevelPro
 
 }  // namespace zanthe::detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+ZANTHE_POP_TARGET
