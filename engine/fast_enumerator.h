@@ -66,12 +66,9 @@
 #endif
 ZANTHE_PUSH_TARGET(ZANTHE_ENUMERATION_TARGET)
 
-namespace zanthe::detail {
+#include "engine/hook_view.h"
 
-// Levels from this one down to 0 try all values of their loop cell at once;
-// the first loop of this level in a run that uses the start values tries
-// one candidate after another.
-constexpr int kFirstFastLevel = 3;
+namespace zanthe::detail {
 
 // ---------------------------------------------------------------------------
 // Sets of values as words: bit i stands for value kBase + i. The low half
@@ -422,46 +419,6 @@ namespace in_lanes {
 ZANTHE_POP_TARGET
 
 // ---------------------------------------------------------------------------
-// The candidates of one loop, or of the part of it after a solution step:
-// which of them place each cell.
-template <class Set, int Level>
-struct LoopSegment {
-    static constexpr int kCount = static_cast<int>(DependentCount(Level));
-    // [0]: loop values that are free; [j + 1]: candidates that place
-    // dependent j. Entries from `depth` on are empty and not stored.
-    std::array<Set, kCount + 1> reached;
-    int depth;
-    Set survivors;                            // candidates that place every cell
-    std::int32_t current;                     // the candidate whose deeper levels run
-    std::array<std::int32_t, kCount> values;  // its dependents
-    bool restCounted;                         // the marks of the candidates after `current` are counted
-    Set inRange;                              // the values within the limits when the loop was tested
-};
-
-// What the per-candidate order leaves in the dependents of a fast level, not
-// yet written: for each dependent, the candidates of the latest loop that
-// placed it (none: the cell holds its value already) and its part, so that
-// the cell is part + c * (the last of them in loop order). Cells are written
-// from here only before a hook can see them, instead of at every loop.
-template <class Set, int Level>
-struct PendingCells {
-    static constexpr int kCount = static_cast<int>(DependentCount(Level));
-    std::array<Set, kCount> placedBy{};
-    std::array<std::int32_t, kCount> part{};
-    int depth = 0;  // dependents from here on hold nothing
-};
-
-// Level 0 in lanes: for each dependent, the sets of the eight loops of the
-// latest group of loops that placed it (the last loop with a set that is
-// not empty placed it last) and their parts.
-template <class LaneSets>
-struct PendingLanes {
-    static constexpr int kCount = static_cast<int>(DependentCount(0));
-    typename LaneSets::Stored placedBy[kCount];
-    alignas(64) std::int64_t part[kCount][kLanes] = {};
-    int depth = 0;  // dependents from here on hold nothing
-};
-
 // Where a run goes on once a reduction has brought the limits within the
 // values of narrower sets than its own, which cost less at every loop: `run`
 // (fast_search.cpp) takes the run over with the narrowest sets that hold the
@@ -483,8 +440,9 @@ template <class Sets, bool Profiled = false, bool LeadersOnly = false>
 class FastEnumerator : CandidateLoop {
     using V = ValueSets<Sets>;
     using Set = typename V::Set;
+    using View = HookView<V, typename Sets::LaneSets>;
     template <int Level>
-    using Segment = LoopSegment<Set, Level>;
+    using Segment = typename View::template Segment<Level>;
     // The same sets in the lanes of AVX-512 registers.
     using L = typename Sets::LaneSets;
     using LaneSet = typename L::LaneSet;
@@ -498,7 +456,8 @@ public:
           lanesAsked_(lanes),
           lanes_(lanes && kHasLanes),
           profile_(profile),
-          narrower_(narrower) {
+          narrower_(narrower),
+          view_(state, lanes_) {
         RefreshInRange();
     }
 
@@ -518,7 +477,7 @@ public:
 
 private:
     bool End() {
-        CatchUp();
+        view_.CatchUp(marks_);
         const bool exhausted = Finish();
         return handedOver_ ? exhaustedAfterHandOver_ : exhausted;
     }
@@ -558,7 +517,7 @@ private:
     // run over, and every loop of these ends at once.
     template <int Level>
     void HandOver(const FreeCells& free) {
-        CatchUp();
+        view_.CatchUp(marks_);
         s_.counters.marks = marks_;
         exhaustedAfterHandOver_ = narrower_.run(s_, hooks_, lanesAsked_, profile_, Level, free);
         handedOver_ = true;
@@ -718,7 +677,7 @@ private:
         }
         const std::int32_t first = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
-        if constexpr (Level == kFirstFastLevel) SegmentOf<Level>() = nullptr;  // Settle skips the level
+        if constexpr (Level == kFirstFastLevel) view_.template Track<Level>(nullptr);
         RunLevelFrom<Level>(free, part, freeValues, first);
     }
 
@@ -733,7 +692,7 @@ private:
                 PoolEntry(v) = 0;
                 ++marks_;
                 CountLoops(Level, 0, 1);
-                if constexpr (Level == 5 || Level == 4) CatchUp();  // the working display shows them
+                if constexpr (Level == 5 || Level == 4) view_.CatchUp(marks_);  // the working display shows them
                 if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free, freeValues, 0);
                 PoolEntry(v) = 1;
             }
@@ -776,35 +735,6 @@ private:
     // -----------------------------------------------------------------------
     // Levels 3 to 0: all candidates of a loop at once.
 
-    // What the test of one loop finds, recorded as it goes: the candidates
-    // that place each dependent into the segment (Settle reads them), and
-    // each dependent pending as the last candidate in loop order that
-    // places it leaves it.
-    template <int Level>
-    struct LoopRecorder {
-        Segment<Level>& seg;
-        PendingCells<Set, Level>& pending;
-
-        template <int J>
-        ZANTHE_INLINE void Places(const Set& reached, std::int32_t part) {
-            if constexpr (Level > 0) seg.reached[J + 1] = reached;
-            pending.placedBy[J] = reached;
-            pending.part[J] = part;
-        }
-        template <int J, class... Placed>
-        ZANTHE_INLINE void Ends(Placed...) {
-            seg.survivors = 0;
-            seg.depth = J + 1;
-            pending.depth = std::max(pending.depth, J);
-        }
-        template <class... Placed>
-        ZANTHE_INLINE void Completes(const Set& reached, const Set&, std::uint64_t, Placed...) {
-            seg.survivors = reached;
-            seg.depth = kCount<Level> + 1;
-            pending.depth = kCount<Level>;
-        }
-    };
-
     // Tests the loop values in `loopValues` against the pool's free values,
     // leaves the cells as the per-candidate order would, and returns the
     // marks it makes for them. The loop cell ends at the loop's last value;
@@ -814,6 +744,7 @@ private:
                                          Set loopValues) {
         constexpr int Level = P::kLevel;
         s_.cells[kLoopCell[Level]] = kLastLoopValue;
+        seg.restCounted = true;  // the caller counts the marks returned
         const Set loopFree = freeValues & loopValues;
         CountLoops(Level, 1, static_cast<std::uint64_t>(V::Count(loopFree)));
         seg.inRange = inRange_;
@@ -825,61 +756,9 @@ private:
         }
         const auto allowed = one_loop::AllowedOf<OneLoop<V>, Level>(freeValues & inRange_);
         std::uint64_t marks = static_cast<std::uint64_t>(V::Count(loopFree));
-        LoopRecorder<Level> recorder{seg, PendingOf<Level>()};
+        auto recorder = view_.RecorderOf(seg);
         one_loop::EvaluateFrom<0>(parts, allowed, loopFree, marks, recorder);
         return marks;
-    }
-
-    template <int Level>
-    Segment<Level>*& SegmentOf() {
-        return std::get<Level - 1>(segments_);
-    }
-
-    template <int Level>
-    PendingCells<Set, Level>& PendingOf() {
-        return std::get<Level>(pending_);
-    }
-
-    // The pending dependents of the fast levels into the cells, and the
-    // marks of the lanes into the count, before a hook sees them or the
-    // per-candidate order writes them itself.
-    template <int Level = kFirstFastLevel>
-    void CatchUp() {
-        PendingCells<Set, Level>& pending = PendingOf<Level>();
-        for (int j = 0; j < pending.depth; ++j) {
-            if (pending.placedBy[j] == 0) continue;
-            const CellFormula& f = kDependents<Level>[j];
-            s_.cells[f.cell] =
-                pending.part[j] + f.CoefficientOfLevel(Level) * V::LastInLoopOrder(pending.placedBy[j]);
-            pending.placedBy[j] = 0;
-        }
-        pending.depth = 0;
-        if constexpr (Level > 0) {
-            CatchUp<Level - 1>();
-        } else {
-            // The lanes are newer than the level's own pending cells, since
-            // a level-0 loop runs by itself only after the lanes are written.
-            if constexpr (kHasLanes) {
-                if (lanes_) CatchUpLanes();
-            }
-        }
-    }
-
-    [[ZANTHE_LANES, gnu::noinline]] void CatchUpLanes() {
-        for (int j = 0; j < pendingLanes_.depth; ++j) {
-            const unsigned used = L::NotEmpty(L::Load(pendingLanes_.placedBy[j]));
-            if (used == 0) continue;
-            const int last = std::bit_width(used) - 1;
-            const CellFormula& f = kDependents<0>[j];
-            s_.cells[f.cell] =
-                static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
-                f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j].Lane(last));
-            L::Store(pendingLanes_.placedBy[j], L::Empty());
-        }
-        pendingLanes_.depth = 0;
-        const Lanes marks = _mm512_load_si512(laneMarks_);
-        marks_ += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(marks));
-        _mm512_store_si512(laneMarks_, _mm512_setzero_si512());
     }
 
     // Levels 3, 2 and 1: the candidates that place all their cells go deeper
@@ -893,12 +772,11 @@ private:
         Working(Level);
         const Parts<Level - 1> childBase = PartsAbove<Level - 1, Level>(free);
         Segment<Level> seg;
-        SegmentOf<Level>() = &seg;
+        view_.Track(&seg);
         Set loopValues = inRange_;  // lowBound + 1 ... 65 - (lowBound + 1)
         if constexpr (Level == 3) loopValues &= V::Between(free[4] + 1, V::kLast);  // c09 must exceed c14
         if constexpr (LeadersOnly) loopValues &= LeadingValues<Level>(free);
         marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
-        seg.restCounted = true;
         Set survivors = seg.survivors;
         while (survivors != 0) {
             if constexpr (Level == 1) {
@@ -921,41 +799,18 @@ private:
             if (solutionSteps_ != steps) {
                 // The lanes' kept test holds while the limits do.
                 if constexpr (Level == 1) {
-                    if (inRange_ != seg.inRange || unwindLevel_ > Level) laneTest_.remaining = 0;
+                    if (inRange_ != seg.inRange || unwindLevel_ > Level) view_.DropLaneTest();
                 }
                 if (Unwinding<Level>()) return;
                 loopValues &= V::AfterInLoopOrder(v);
                 if (inRange_ == seg.inRange) {
-                    Resume(seg, parts);
+                    view_.Resume(seg, parts, marks_);
                 } else {
                     marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
-                    seg.restCounted = true;
                     survivors = seg.survivors;
                 }
             }
         }
-    }
-
-    // After a solution step that left the limits as they were, the rest of
-    // the loop is the part after the current candidate of what the loop's
-    // test found: its marks, which Settle took off, count again, and each
-    // dependent is pending as the last of the rest that places it leaves
-    // it (none: the current candidate, which Settle wrote, is the last).
-    template <int Level>
-    void Resume(Segment<Level>& seg, const Parts<Level>& parts) {
-        const Set after = V::AfterInLoopOrder(seg.current);
-        s_.cells[kLoopCell[Level]] = kLastLoopValue;
-        if (!seg.restCounted) {
-            for (int i = 0; i < seg.depth; ++i)
-                marks_ += static_cast<std::uint64_t>(V::Count(seg.reached[i] & after));
-            seg.restCounted = true;
-        }
-        PendingCells<Set, Level>& pending = PendingOf<Level>();
-        for (int j = 0; j + 1 < seg.depth; ++j) {
-            pending.placedBy[j] = seg.reached[j + 1] & after;
-            pending.part[j] = parts[j];
-        }
-        pending.depth = std::max(pending.depth, seg.depth - 1);
     }
 
     // -----------------------------------------------------------------------
@@ -971,7 +826,7 @@ private:
     [[ZANTHE_LANES, gnu::noinline]] bool LevelZeroInLanes(const Parts<1>& parts, const Parts<0>& childBase,
                                                           Set& survivors, Set freeValues) {
         Working(0);
-        if (laneTest_.remaining != 0) return TakeTestedLanes(survivors);
+        if (view_.HasLaneTest()) return TakeTestedLanes(survivors);
         std::int64_t v[kLanes];
         Set order = V::InLoopOrder(survivors);
         for (std::int64_t& value : v) {
@@ -985,104 +840,36 @@ private:
         const LaneSet values = L::Keep(used, L::Without(L::All(freeValues & inRange_), taken));
         const auto allowed = in_lanes::AllowedOf<Y8, 0>(values);
         Lanes marks = L::Count(values);
-        LanesRecorder recorder{*this};
+        typename View::LanesRecorder recorder{view_, v, rest, used};
         if (in_lanes::EvaluateFrom<0>(in_lanes::PartsWithTerm<Y8, 0>{childBase, candidates}, allowed, values,
-                                      marks, recorder)) {
-            std::copy(std::begin(v), std::end(v), std::begin(laneTest_.v));
-            laneTest_.rest = rest;
-            laneTest_.remaining = used;
+                                      marks, recorder))
             return TakeTestedLanes(survivors);
-        }
         Working(1);
         CountLoops(0, static_cast<std::uint64_t>(std::popcount(static_cast<unsigned>(used))),
                    Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(L::Count(values))) : 0);
-        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) + marks);
-        s_.cells[kLoopCell[0]] = kLastLoopValue;
+        view_.CountLanes(marks);
         survivors = rest;
         return true;
     }
 
-    // The lanes of the kept test not yet taken, up to the first that
-    // completes a cube: their marks count and their cells are pending, as
-    // for lanes whose loops all end; that lane's loop is then the one that
-    // runs by itself, and false says so; it writes the pending cells
-    // before its solution step.
-    [[ZANTHE_LANES, gnu::noinline]] bool TakeTestedLanes(Set& survivors) {
-        LaneTest& test = laneTest_;
-        const unsigned complete = test.complete & test.remaining;
-        const unsigned done = test.remaining & ((complete & (0 - complete)) - 1);
-        int j = 0;
-        for (; j < kCount<0>; ++j) {
-            const LaneSet placedBy = L::Keep(static_cast<__mmask8>(done), L::Load(test.placedBy[j]));
-            if (L::NotEmpty(placedBy) == 0) break;
-            L::Store(pendingLanes_.placedBy[j], placedBy);
-            _mm512_store_si512(pendingLanes_.part[j], _mm512_load_si512(test.part[j]));
-        }
-        pendingLanes_.depth = std::max(pendingLanes_.depth, j);
-        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) +
-                                           _mm512_maskz_mov_epi64(static_cast<__mmask8>(done),
-                                                                  _mm512_load_si512(test.marks)));
-        CountLoops(0, static_cast<std::uint64_t>(std::popcount(done)),
-                   Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_maskz_mov_epi64(
-                                  static_cast<__mmask8>(done), L::Count(L::Load(test.values)))))
-                            : 0);
+    // The lanes of the kept test not yet taken (HookView::TakeTestedLanes),
+    // counted in the profile.
+    [[ZANTHE_LANES]] ZANTHE_INLINE bool TakeTestedLanes(Set& survivors) {
+        unsigned done = 0;
+        const bool allTaken = view_.TakeTestedLanes(survivors, done);
+        CountLoops(0, static_cast<std::uint64_t>(std::popcount(done)), Profiled ? view_.TestedInLanes(done) : 0);
         Working(1);
-        s_.cells[kLoopCell[0]] = kLastLoopValue;
-        if (complete == 0) {
-            test.remaining = 0;
-            survivors = test.rest;
-            return true;
-        }
-        const int lane = std::countr_zero(complete);
-        laneLoop_.reached[0] = test.values.Lane(lane);
-        for (int k = 0; k < kCount<0>; ++k) laneLoop_.reached[k + 1] = test.placedBy[k].Lane(lane);
-        laneLoop_.marks = static_cast<std::uint64_t>(test.marks[lane]);
-        laneLoop_.ready = true;
-        for (int d = 0; d < lane; ++d)
-            if ((done >> d & 1) != 0) survivors &= ~V::Bit(static_cast<std::int32_t>(test.v[d]));
-        test.remaining &= ~((2u << lane) - 1);
-        return false;
+        return allTaken;
     }
-
-    // What the test of eight loops in lanes finds, recorded at its end:
-    // when every loop ends before placing every cell, what the dependents
-    // reached leave pending; when a lane places every cell, the whole test,
-    // kept (LaneTest). Inline, so that the sets go from their registers
-    // straight there.
-    struct LanesRecorder {
-        FastEnumerator& e;
-
-        template <int J>
-        [[ZANTHE_LANES]] ZANTHE_INLINE void Places(const LaneSet&, Lanes) {}
-        template <int J, class... Placed>
-        [[ZANTHE_LANES]] ZANTHE_INLINE void Ends(Placed... placed) {
-            int j = 0;
-            ((L::Store(e.pendingLanes_.placedBy[j], placed.placedBy),
-              _mm512_store_si512(e.pendingLanes_.part[j], placed.part), ++j),
-             ...);
-            e.pendingLanes_.depth = std::max(e.pendingLanes_.depth, J);
-        }
-        template <class... Placed>
-        [[ZANTHE_LANES]] ZANTHE_INLINE void Completes(const LaneSet& reached, const LaneSet& values, Lanes marks,
-                                                      Placed... placed) {
-            LaneTest& test = e.laneTest_;
-            test.complete = L::NotEmpty(reached);
-            L::Store(test.values, values);
-            _mm512_store_si512(test.marks, marks);
-            int j = 0;
-            ((L::Store(test.placedBy[j], placed.placedBy), _mm512_store_si512(test.part[j], placed.part), ++j),
-             ...);
-        }
-    };
 
     // Level 0: counted and left at once unless one candidate completes a
     // cube. The loop that the lanes left because it completes one comes
     // with its test.
     ZANTHE_INLINE void RunFastLevelZero(const PartsWithTerm<0>& parts, Set freeValues) {
-        if (laneLoop_.ready) {
-            laneLoop_.ready = false;
-            CountLoops(0, 1, static_cast<std::uint64_t>(V::Count(laneLoop_.reached[0])));
-            RunCompleteCubes(parts, freeValues, laneLoop_.reached, laneLoop_.marks, inRange_);
+        std::uint64_t laneLoopMarks = 0;
+        if (const LoopTest* test = view_.TakeLaneLoop(laneLoopMarks)) {
+            CountLoops(0, 1, static_cast<std::uint64_t>(V::Count((*test)[0])));
+            RunCompleteCubes(parts, freeValues, *test, laneLoopMarks, inRange_);
             return;
         }
         Segment<0> seg;
@@ -1092,21 +879,10 @@ private:
             marks_ += marks;
             return;
         }
-        RunCompleteCubes(parts, freeValues, TestOf(seg), marks, seg.inRange);
+        RunCompleteCubes(parts, freeValues, view_.TestOf(seg), marks, seg.inRange);
     }
 
-    // [0]: the loop values tested; [j + 1]: candidates that place
-    // dependent j, which the test left pending; the cells are written from
-    // them instead.
-    using LoopTest = std::array<Set, kCount<0> + 1>;
-    LoopTest TestOf(const Segment<0>& seg) {
-        PendingCells<Set, 0>& pending = PendingOf<0>();
-        LoopTest test;
-        test[0] = seg.reached[0];
-        std::copy(pending.placedBy.begin(), pending.placedBy.end(), test.begin() + 1);
-        pending.placedBy.fill(0);
-        return test;
-    }
+    using LoopTest = typename View::LoopTest;
 
     // A level-0 loop whose test found candidates that complete a cube: each
     // of them in loop order goes into the cells and the pool, with the
@@ -1116,9 +892,8 @@ private:
     // are tested afresh when a step narrowed the limits.
     [[gnu::noinline]] void RunCompleteCubes(const PartsWithTerm<0>& parts, Set freeValues, LoopTest reached,
                                             std::uint64_t loopMarks, Set loopValues) {
-        PendingCells<Set, 0>& pending = PendingOf<0>();
-        CatchUp();
-        Settle<kFirstFastLevel>();
+        view_.CatchUp(marks_);
+        view_.Settle(marks_);
         const Parts<0> dependentParts = WithTerm<0, 1>(parts.base, parts.v);
         Set survivors = reached.back();
         Set testedInRange = loopValues;       // the values within the limits when the loop was tested
@@ -1146,7 +921,7 @@ private:
                     marks_ += marks;
                     break;
                 }
-                reached = TestOf(seg);
+                reached = view_.TestOf(seg);
                 survivors = seg.survivors;
                 testedInRange = inRange_;
                 counted = 0;
@@ -1157,16 +932,11 @@ private:
             if (survivors == 0) {
                 // The rest of the loop, as Resume leaves a fast level's.
                 marks_ += uncounted;
-                for (int j = 0; j < kCount<0>; ++j) {
-                    pending.placedBy[j] = reached[j + 1] & after;
-                    pending.part[j] = dependentParts[j];
-                }
-                pending.depth = kCount<0>;
-                s_.cells[kLoopCell[0]] = kLastLoopValue;
+                view_.ResumeLevelZero(reached, after, dependentParts);
                 break;
             }
         }
-        Unsettle<kFirstFastLevel>();
+        view_.Unsettle();
     }
 
     // The candidate v of level 0 and its dependents into the cells and out
@@ -1185,68 +955,10 @@ private:
         for (std::int32_t w : values) PoolEntry(w) = 1;
     }
 
-    // Before a solution step: the counters, cells and pool as the
-    // per-candidate order has them, for each fast level above level 0 and
-    // its current candidate.
-    template <int Level>
-    void Settle() {
-        if (SegmentOf<Level>() == nullptr) {  // the level runs candidate by candidate
-            if constexpr (Level > 1) Settle<Level - 1>();
-            return;
-        }
-        Segment<Level>& seg = *SegmentOf<Level>();
-        if (seg.restCounted) {
-            const Set after = V::AfterInLoopOrder(seg.current);
-            for (int i = 0; i < seg.depth; ++i)
-                marks_ -= static_cast<std::uint64_t>(V::Count(seg.reached[i] & after));
-            seg.restCounted = false;
-        }
-        s_.cells[kLoopCell[Level]] = seg.current;
-        PoolEntry(seg.current) = 0;
-        for (std::size_t j = 0; j < seg.values.size(); ++j) {
-            s_.cells[kDependents<Level>[j].cell] = seg.values[j];
-            PoolEntry(seg.values[j]) = 0;
-        }
-        if constexpr (Level > 1) Settle<Level - 1>();
-    }
-
-    template <int Level>
-    void Unsettle() {
-        if (const Segment<Level>* seg = SegmentOf<Level>()) {
-            PoolEntry(seg->current) = 1;
-            for (std::int32_t w : seg->values) PoolEntry(w) = 1;
-        }
-        if constexpr (Level > 1) Unsettle<Level - 1>();
-    }
-
     std::int64_t low_ = 0;                                          // lowBound
     std::uint64_t span_ = 0;                                        // highBound - lowBound - 1, at least 0
     Set inRange_ = 0;                                               // the values strictly between the limits
     std::uint64_t solutionSteps_ = 0;                               // solution steps run so far
-    std::tuple<Segment<1>*, Segment<2>*, Segment<3>*> segments_{};  // the fast levels' current loops
-    std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>, PendingCells<Set, 3>>
-        pending_{};
-    PendingLanes<L> pendingLanes_;
-    // A test of eight loops of level 0 in lanes in which a loop completes a
-    // cube: the lanes after that loop are taken from here once it has run,
-    // while the limits stay as they were (a solution step without
-    // reduction leaves them).
-    struct LaneTest {
-        typename L::Stored placedBy[kCount<0>];  // candidates that place each dependent
-        alignas(64) std::int64_t part[kCount<0>][kLanes];
-        typename L::Stored values;               // the loop values tested
-        alignas(64) std::int64_t marks[kLanes];  // the marks of each lane's loop
-        unsigned complete = 0;                   // the lanes whose loops complete a cube
-        unsigned remaining = 0;                  // the lanes not yet taken; none: no test is kept
-        std::int64_t v[kLanes];                  // the candidates of level 1 in the lanes
-        Set rest;                                // the survivors of level 1 after them
-    } laneTest_;
-    struct {
-        bool ready = false;                             // the next loop of level 0 by itself is this one
-        LoopTest reached;                               // as TestOf gives it
-        std::uint64_t marks = 0;                        // the marks of its test
-    } laneLoop_;                                        // the loop the lanes left because it completes a cube
-    alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
     const bool lanesAsked_;                             // the run asked for level 0 in lanes
     const bool lanes_;                                  // level 0 runs in AVX-512 lanes
     LevelProfile* const profile_;
@@ -1254,6 +966,7 @@ private:
     bool narrowerHolds_ = false;           // the narrower sets hold the limits: hand the run over
     bool handedOver_ = false;              // the narrower sets ran the rest of the run
     bool exhaustedAfterHandOver_ = false;  // and exhausted it
+    View view_;                            // what the hooks see
 };
 
 // The enumeration of a prepared state with the sets Sets, level 0 in lanes
