@@ -23,6 +23,10 @@
 // its test found it, or is tested afresh against the limits the step left;
 // so do the lanes after such a loop, whose test is kept meanwhile.
 //
+// The test of a loop is written once, in level_evaluation.h, for one loop
+// at a time and for eight in lanes; what keeps the hooks' view of cells,
+// pool and marks that of RunSearch is in hook_view.h.
+//
 // Internal to the engine: each width of the sets and kind of run is
 // compiled in a file of its own, which engine/CMakeLists.txt makes from
 // fast_enumeration.cpp.in, and fast_search.cpp chooses among them.
@@ -443,6 +447,7 @@ class FastEnumerator : CandidateLoop {
     using View = HookView<V, typename Sets::LaneSets>;
     template <int Level>
     using Segment = typename View::template Segment<Level>;
+    using LoopTest = typename View::LoopTest;
     // The same sets in the lanes of AVX-512 registers.
     using L = typename Sets::LaneSets;
     using LaneSet = typename L::LaneSet;
@@ -692,7 +697,8 @@ private:
                 PoolEntry(v) = 0;
                 ++marks_;
                 CountLoops(Level, 0, 1);
-                if constexpr (Level == 5 || Level == 4) view_.CatchUp(marks_);  // the working display shows them
+                // The working display shows the cells and marks.
+                if constexpr (Level == 5 || Level == 4) view_.CatchUp(marks_);
                 if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free, freeValues, 0);
                 PoolEntry(v) = 1;
             }
@@ -835,7 +841,8 @@ private:
         }
         const Set rest = V::FromLoopOrder(order);
         const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
-        const LaneSet taken = in_lanes::TakenBy<Y8>(candidates, in_lanes::PartsWithTerm<Y8, 1, 1>{parts, candidates});
+        const LaneSet taken =
+            in_lanes::TakenBy<Y8>(candidates, in_lanes::PartsWithTerm<Y8, 1, 1>{parts, candidates});
         const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
         const LaneSet values = L::Keep(used, L::Without(L::All(freeValues & inRange_), taken));
         const auto allowed = in_lanes::AllowedOf<Y8, 0>(values);
@@ -857,7 +864,8 @@ private:
     [[ZANTHE_LANES]] ZANTHE_INLINE bool TakeTestedLanes(Set& survivors) {
         unsigned done = 0;
         const bool allTaken = view_.TakeTestedLanes(survivors, done);
-        CountLoops(0, static_cast<std::uint64_t>(std::popcount(done)), Profiled ? view_.TestedInLanes(done) : 0);
+        CountLoops(0, static_cast<std::uint64_t>(std::popcount(done)),
+                   Profiled ? view_.TestedInLanes(done) : 0);
         Working(1);
         return allTaken;
     }
@@ -881,8 +889,6 @@ private:
         }
         RunCompleteCubes(parts, freeValues, view_.TestOf(seg), marks, seg.inRange);
     }
-
-    using LoopTest = typename View::LoopTest;
 
     // A level-0 loop whose test found candidates that complete a cube: each
     // of them in loop order goes into the cells and the pool, with the

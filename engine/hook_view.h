@@ -150,19 +150,21 @@ public:
         [[ZANTHE_LANES]] ZANTHE_INLINE void Ends(Placed... placed) {
             PendingLanes<L>& pending = view.pendingLanes_;
             int j = 0;
-            ((L::Store(pending.placedBy[j], placed.placedBy), _mm512_store_si512(pending.part[j], placed.part), ++j),
+            ((L::Store(pending.placedBy[j], placed.placedBy),
+              _mm512_store_si512(pending.part[j], placed.part), ++j),
              ...);
             pending.depth = std::max(pending.depth, J);
         }
         template <class... Placed>
-        [[ZANTHE_LANES]] ZANTHE_INLINE void Completes(const LaneSet& reached, const LaneSet& values, Lanes marks,
-                                                      Placed... placed) {
+        [[ZANTHE_LANES]] ZANTHE_INLINE void Completes(const LaneSet& reached, const LaneSet& values,
+                                                      Lanes marks, Placed... placed) {
             LaneTest& test = view.laneTest_;
             test.complete = L::NotEmpty(reached);
             L::Store(test.values, values);
             _mm512_store_si512(test.marks, marks);
             int j = 0;
-            ((L::Store(test.placedBy[j], placed.placedBy), _mm512_store_si512(test.part[j], placed.part), ++j),
+            ((L::Store(test.placedBy[j], placed.placedBy), _mm512_store_si512(test.part[j], placed.part),
+              ++j),
              ...);
             std::copy(std::begin(v), std::end(v), std::begin(test.v));
             test.rest = rest;
@@ -207,7 +209,8 @@ public:
         Segment<Level>& seg = *std::get<Level - 1>(segments_);
         if (seg.restCounted) {
             const Set after = V::AfterInLoopOrder(seg.current);
-            for (int i = 0; i < seg.depth; ++i) marks -= static_cast<std::uint64_t>(V::Count(seg.reached[i] & after));
+            for (int i = 0; i < seg.depth; ++i)
+                marks -= static_cast<std::uint64_t>(V::Count(seg.reached[i] & after));
             seg.restCounted = false;
         }
         s_.cells[kLoopCell[Level]] = seg.current;
@@ -240,7 +243,8 @@ public:
         const Set after = V::AfterInLoopOrder(seg.current);
         s_.cells[kLoopCell[Level]] = kLastLoopValue;
         if (!seg.restCounted) {
-            for (int i = 0; i < seg.depth; ++i) marks += static_cast<std::uint64_t>(V::Count(seg.reached[i] & after));
+            for (int i = 0; i < seg.depth; ++i)
+                marks += static_cast<std::uint64_t>(V::Count(seg.reached[i] & after));
             seg.restCounted = true;
         }
         PendingCells<Set, Level>& pending = PendingOf<Level>();
@@ -354,8 +358,9 @@ private:
             if (used == 0) continue;
             const int last = std::bit_width(used) - 1;
             const CellFormula& f = kDependents<0>[j];
-            s_.cells[f.cell] = static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
-                               f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j].Lane(last));
+            s_.cells[f.cell] =
+                static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
+                f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j].Lane(last));
             L::Store(pendingLanes_.placedBy[j], L::Empty());
         }
         pendingLanes_.depth = 0;
@@ -364,11 +369,12 @@ private:
     }
 
     SearchState& s_;
-    std::int32_t* const pool_;      // the value pool's entries
-    const std::int64_t poolFirst_;  // the value of the first entry
-    const bool lanes_;              // level 0 runs in AVX-512 lanes
+    std::int32_t* const pool_;                                      // the value pool's entries
+    const std::int64_t poolFirst_;                                  // the value of the first entry
+    const bool lanes_;                                              // level 0 runs in AVX-512 lanes
     std::tuple<Segment<1>*, Segment<2>*, Segment<3>*> segments_{};  // the fast levels' current loops
-    std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>, PendingCells<Set, 3>> pending_{};
+    std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>, PendingCells<Set, 3>>
+        pending_{};
     PendingLanes<L> pendingLanes_;
     // A test of eight loops of level 0 in lanes in which a loop completes a
     // cube: the lanes after that loop are taken from here once it has run,
@@ -385,10 +391,10 @@ private:
         Set rest;                                // the survivors of level 1 after them
     } laneTest_;
     struct {
-        bool ready = false;       // the next loop of level 0 by itself is this one
-        LoopTest reached;         // as TestOf gives it
-        std::uint64_t marks = 0;  // the marks of its test
-    } laneLoop_;                  // the loop the lanes left because it completes a cube
+        bool ready = false;                             // the next loop of level 0 by itself is this one
+        LoopTest reached;                               // as TestOf gives it
+        std::uint64_t marks = 0;                        // the marks of its test
+    } laneLoop_;                                        // the loop the lanes left because it completes a cube
     alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
 };
 

@@ -141,7 +141,8 @@ ZANTHE_INLINE typename Y::Set ClashesAt(const P& parts) {
         typename Y::Set clashes = Y::Empty();
         ((clashes = Y::Or(clashes, ClashAt<Y, J, E>(parts))), ...);
         return clashes;
-    }(std::make_index_sequence<ClashesOf<P::kLevel>().size()>{});
+    }
+    (std::make_index_sequence<ClashesOf<P::kLevel>().size()>{});
 }
 
 // The values a candidate v and its dependents hold, `values` giving the
@@ -152,7 +153,8 @@ ZANTHE_INLINE typename Y::Set TakenBy(typename Y::Part v, const P& values) {
         typename Y::Set taken = Y::Bit(v);
         ((taken = Y::Or(taken, Y::Bit(values.template At<J>()))), ...);
         return taken;
-    }(std::make_integer_sequence<int, DependentCount(P::kLevel)>{});
+    }
+    (std::make_integer_sequence<int, DependentCount(P::kLevel)>{});
 }
 
 // The candidates that placed dependent J, and its part.
