@@ -23,6 +23,10 @@
 // its test found it, or is tested afresh against the limits the step left;
 // so do the lanes after such a loop, whose test is kept meanwhile.
 //
+// The test of a loop is written once, in level_evaluation.h, for one loop
+// at a time and for eight in lanes; what keeps the hooks' view of cells,
+// pool and marks that of RunSearch is in hook_view.h.
+//
 // Internal to the engine: each width of the sets and kind of run is
 // compiled in a file of its own, which engine/CMakeLists.txt makes from
 // fast_enumeration.cpp.in, and fast_search.cpp chooses among them.
@@ -39,7 +43,10 @@
 #include <utility>
 
 #include "engine/candidate_loop.h"
+#include "engine/cell_pairs.h"
 #include "engine/class_leader.h"
+#include "engine/exact_quotient.h"
+#include "engine/lane_loops.h"
 #include "engine/lane_sets.h"
 #include "engine/register_sets.h"
 
@@ -56,14 +63,16 @@
 #else
 #define ZANTHE_PUSH_TARGET(isa) ZANTHE_PRAGMA(GCC push_options) ZANTHE_PRAGMA(GCC target(isa))
 #endif
+#if defined(__clang__)
+#define ZANTHE_POP_TARGET ZANTHE_PRAGMA(clang attribute pop)
+#else
+#define ZANTHE_POP_TARGET ZANTHE_PRAGMA(GCC pop_options)
+#endif
 ZANTHE_PUSH_TARGET(ZANTHE_ENUMERATION_TARGET)
 
-namespace zanthe::detail {
+#include "engine/hook_view.h"
 
-// Levels from this one down to 0 try all values of their loop cell at once;
-// the first loop of this level in a run that uses the start values tries
-// one candidate after another.
-constexpr int kFirstFastLevel = 3;
+namespace zanthe::detail {
 
 // ---------------------------------------------------------------------------
 // Sets of values as words: bit i stands for value kBase + i. The low half
@@ -364,214 +373,56 @@ struct ValueSets : Sets {
     }
 };
 
-// u / D when D divides u, and a number above 2^n / D otherwise (n the
-// width of U), without a division: D = m * 2^k with m odd, u times the
-// inverse of m modulo 2^n, rotated right by k. A u that stands for a
-// negative number (above 2^(n-1)) gives a number above 2^n / D either way.
-template <int D>
-constexpr int kQuotientShift = std::countr_zero(static_cast<unsigned>(D));
-template <int D, class U>
-constexpr U kQuotientFactor = [] {
-    const U m = static_cast<U>(D >> kQuotientShift<D>);
-    U x = m;  // Newton's step doubles the correct low bits
-    for (int i = 0; i < 6; ++i) x *= 2 - m * x;
-    return x;
-}();
+// One loop at a time: the operations that the test of a loop
+// (level_evaluation.h) needs, on the value sets V; a part is a number.
+template <class V>
+struct OneLoop {
+    using Part = std::int32_t;
+    using Set = typename V::Set;
+    using HalfSet = Set;
+    using Marks = std::uint64_t;
+    static constexpr int kBase = V::kBase;
 
-template <int D, class U>
-constexpr U ExactQuotient(U u) {
-    static_assert(D > 0);
-    return std::rotr(static_cast<U>(u * kQuotientFactor<D, U>), kQuotientShift<D>);
-}
+    ZANTHE_INLINE static Part Constant(std::int32_t c) { return c; }
 
-template <int D, class U>
-constexpr bool ExactQuotientHolds() {
-    for (std::int64_t u = 0; u < 600; ++u) {
-        const U q = ExactQuotient<D>(static_cast<U>(u));
-        if (u % D == 0 ? q != static_cast<U>(u / D) : q <= static_cast<U>(~U{0}) / D) return false;
-        if (ExactQuotient<D>(static_cast<U>(-u - 1)) < 1000) return false;
+    ZANTHE_INLINE static Set Empty() { return Set{0}; }
+    ZANTHE_INLINE static Set And(const Set& a, const Set& b) { return a & b; }
+    ZANTHE_INLINE static Set Or(const Set& a, const Set& b) { return a | b; }
+    ZANTHE_INLINE static Set Without(const Set& a, const Set& b) { return a & ~b; }
+    ZANTHE_INLINE static bool IsEmpty(const Set& a) { return a == 0; }
+    ZANTHE_INLINE static Marks Count(const Set& a) { return static_cast<Marks>(V::Count(a)); }
+    ZANTHE_INLINE static Set Even(const Set& a) { return V::Even(a); }
+    ZANTHE_INLINE static Set Odd(const Set& a) { return V::Odd(a); }
+
+    ZANTHE_INLINE static Set Bit(Part v) { return V::Bit(v); }
+    ZANTHE_INLINE static Set BitOrNone(std::uint32_t i) { return V::BitOrNone(i); }
+    ZANTHE_INLINE static Set AllIfZero(Part x) { return x == 0 ? ~Set{0} : Set{0}; }
+    ZANTHE_INLINE static Set ShiftDown(const Set& set, Part s) { return V::ShiftDown(set, s); }
+    // odd when t is odd, even otherwise, without a branch; t / 2 rounded
+    // down.
+    ZANTHE_INLINE static Set AtParityOf(Part t, const Set& even, const Set& odd) {
+        const Set isOdd = V::AllIf((t & 1) != 0);
+        return (odd & isOdd) | (even & ~isOdd);
     }
-    return true;
-}
+    ZANTHE_INLINE static Part Halved(Part t) { return t >> 1; }
+    template <int D>
+    ZANTHE_INLINE static std::uint32_t ExactQuotientOf(Part u) {
+        return ExactQuotient<D>(static_cast<std::uint32_t>(u));
+    }
+};
 
-template <class U>
-constexpr bool ExactQuotientsHold() {
-    return ExactQuotientHolds<1, U>() && ExactQuotientHolds<2, U>() && ExactQuotientHolds<3, U>() &&
-           ExactQuotientHolds<4, U>() && ExactQuotientHolds<5, U>() && ExactQuotientHolds<6, U>();
-}
-static_assert(ExactQuotientsHold<std::uint32_t>() && ExactQuotientsHold<std::uint64_t>());
+// The test of a loop, once for one loop at a time and once for eight loops
+// in lanes, each compiled for its own instructions.
+namespace one_loop {
+#include "engine/level_evaluation.h"
+}  // namespace one_loop
+ZANTHE_PUSH_TARGET(ZANTHE_LANE_TARGET)
+namespace in_lanes {
+#include "engine/level_evaluation.h"
+}  // namespace in_lanes
+ZANTHE_POP_TARGET
 
 // ---------------------------------------------------------------------------
-// How the cells of a level pair up. Every level places its cells in
-// complement pairs: the loop cell with its first dependent, and each further
-// dependent either opens a pair or closes the one an earlier dependent
-// opened. So the values held by outer levels are closed under v -> 65 - v,
-// and a value is free and within the limits exactly when its complement is.
-
-constexpr int kLoopCellPosition = -1;  // the loop cell, placed before dependent 0
-constexpr int kOpensPair = -2;
-
-constexpr bool Complements(const CellFormula& a, const CellFormula& b) {
-    if (a.constant + b.constant != kComplementSum) return false;
-    for (int i = 0; i < kLevelCount; ++i)
-        if (a.coefficient[i] + b.coefficient[i] != 0) return false;
-    return true;
-}
-
-constexpr bool ComplementsLoopCell(const CellFormula& f) {
-    if (f.constant != kComplementSum) return false;
-    for (int lvl = 0; lvl < kLevelCount; ++lvl)
-        if (f.CoefficientOfLevel(lvl) != (lvl == f.level ? -1 : 0)) return false;
-    return true;
-}
-
-// For each dependent of the level: the position of the cell it complements
-// (kLoopCellPosition or an earlier dependent), or kOpensPair.
-template <int Level>
-constexpr auto PartnersOf() {
-    constexpr auto deps = DependentsOf<Level>();
-    std::array<int, deps.size()> partner{};
-    for (std::size_t j = 0; j < deps.size(); ++j) {
-        partner[j] = ComplementsLoopCell(deps[j]) ? kLoopCellPosition : kOpensPair;
-        for (std::size_t i = 0; i < j; ++i)
-            if (Complements(deps[i], deps[j])) partner[j] = static_cast<int>(i);
-    }
-    return partner;
-}
-
-template <int Level>
-constexpr bool PairsCompletely() {
-    constexpr auto partner = PartnersOf<Level>();
-    if (partner.empty() || partner[0] != kLoopCellPosition) return false;
-    for (std::size_t j = 1; j < partner.size(); ++j) {
-        if (partner[j] == kLoopCellPosition) return false;
-        if (partner[j] != kOpensPair) continue;
-        int closers = 0;
-        for (std::size_t k = j + 1; k < partner.size(); ++k) closers += partner[k] == static_cast<int>(j);
-        if (closers != 1) return false;
-    }
-    return true;
-}
-
-static_assert(PairsCompletely<7>() && PairsCompletely<6>() && PairsCompletely<5>() && PairsCompletely<4>() &&
-              PairsCompletely<3>() && PairsCompletely<2>() && PairsCompletely<1>() && PairsCompletely<0>());
-
-// Two pairs of one candidate clash when they share a value class {v, 65 - v}:
-// their opening cells are equal, or add up to 65 (crossed). The candidate is
-// then refused at the first cell that repeats a value placed before it.
-struct Clash {
-    int earlier;    // position of the opening cell of the earlier pair
-    int later;      // position of the opening cell of the later pair
-    bool crossed;   // opening cells add up to 65 rather than being equal
-    int refusedAt;  // the dependent at which the candidate is refused
-};
-
-template <int Level>
-constexpr int CloserOf(int opener) {
-    constexpr auto partner = PartnersOf<Level>();
-    for (std::size_t k = 0; k < partner.size(); ++k)
-        if (partner[k] == opener) return static_cast<int>(k);
-    return -1;
-}
-
-template <int Level>
-constexpr int PairCount() {
-    int n = 1;
-    for (int p : PartnersOf<Level>()) n += p == kOpensPair;
-    return n;
-}
-
-template <int Level>
-constexpr auto ClashesOf() {
-    constexpr auto partner = PartnersOf<Level>();
-    std::array<int, PairCount<Level>()> opener{};
-    int pairs = 0;
-    opener[pairs++] = kLoopCellPosition;
-    for (std::size_t j = 0; j < partner.size(); ++j)
-        if (partner[j] == kOpensPair) opener[pairs++] = static_cast<int>(j);
-    std::array<Clash, PairCount<Level>() * (PairCount<Level>() - 1)> clash{};
-    int n = 0;
-    for (int b = 1; b < pairs; ++b) {
-        for (int a = 0; a < b; ++a) {
-            const int q = opener[a], p = opener[b];
-            const int qClose = CloserOf<Level>(q), pClose = CloserOf<Level>(p);
-            clash[n++] = {q, p, false, p};
-            clash[n++] = {q, p, true, std::min(std::max(p, qClose), pClose)};
-        }
-    }
-    return clash;
-}
-
-template <int Level>
-constexpr bool HasDoubledLoopCell() {
-    for (const CellFormula& f : DependentsOf<Level>()) {
-        const int c = f.CoefficientOfLevel(Level);
-        if (c == 2 || c == -2) return true;
-    }
-    return false;
-}
-
-template <int Level>
-constexpr bool LoopCellEntersByOneOrTwo() {
-    for (const CellFormula& f : DependentsOf<Level>()) {
-        const int c = f.CoefficientOfLevel(Level);
-        if (c != 1 && c != -1 && c != 2 && c != -2) return false;
-    }
-    return true;
-}
-
-static_assert(LoopCellEntersByOneOrTwo<3>() && LoopCellEntersByOneOrTwo<2>() &&
-              LoopCellEntersByOneOrTwo<1>() && LoopCellEntersByOneOrTwo<0>());
-
-// The free values within the limits, and the same set taken at its even and
-// odd positions, for the cells whose loop coefficient is 2 or -2.
-template <class Set>
-struct Allowed {
-    Set values;
-    Set even;  // bit i: value kBase + 2i
-    Set odd;   // bit i: value kBase + 2i + 1
-};
-
-// The candidates of one loop, or of the part of it after a solution step:
-// which of them place each cell.
-template <class Set, int Level>
-struct LoopSegment {
-    static constexpr int kCount = static_cast<int>(DependentCount(Level));
-    // [0]: loop values that are free; [j + 1]: candidates that place
-    // dependent j. Entries from `depth` on are empty and not stored.
-    std::array<Set, kCount + 1> reached;
-    int depth;
-    Set survivors;                            // candidates that place every cell
-    std::int32_t current;                     // the candidate whose deeper levels run
-    std::array<std::int32_t, kCount> values;  // its dependents
-    bool restCounted;                         // the marks of the candidates after `current` are counted
-    Set inRange;                              // the values within the limits when the loop was tested
-};
-
-// What the per-candidate order leaves in the dependents of a fast level, not
-// yet written: for each dependent, the candidates of the latest loop that
-// placed it (none: the cell holds its value already) and its part, so that
-// the cell is part + c * (the last of them in loop order). Cells are written
-// from here only before a hook can see them, instead of at every loop.
-template <class Set, int Level>
-struct PendingCells {
-    static constexpr int kCount = static_cast<int>(DependentCount(Level));
-    std::array<Set, kCount> placedBy{};
-    std::array<std::int32_t, kCount> part{};
-    int depth = 0;  // dependents from here on hold nothing
-};
-
-// Level 0 in lanes: for each dependent, the sets of the eight loops of the
-// latest group of loops that placed it (the last loop with a set that is
-// not empty placed it last) and their parts.
-template <class LaneSets>
-struct PendingLanes {
-    static constexpr int kCount = static_cast<int>(DependentCount(0));
-    typename LaneSets::Stored placedBy[kCount];
-    alignas(64) std::int64_t part[kCount][kLanes] = {};
-    int depth = 0;  // dependents from here on hold nothing
-};
-
 // Where a run goes on once a reduction has brought the limits within the
 // values of narrower sets than its own, which cost less at every loop: `run`
 // (fast_search.cpp) takes the run over with the narrowest sets that hold the
@@ -593,11 +444,14 @@ template <class Sets, bool Profiled = false, bool LeadersOnly = false>
 class FastEnumerator : CandidateLoop {
     using V = ValueSets<Sets>;
     using Set = typename V::Set;
+    using View = HookView<V, typename Sets::LaneSets>;
     template <int Level>
-    using Segment = LoopSegment<Set, Level>;
+    using Segment = typename View::template Segment<Level>;
+    using LoopTest = typename View::LoopTest;
     // The same sets in the lanes of AVX-512 registers.
     using L = typename Sets::LaneSets;
     using LaneSet = typename L::LaneSet;
+    using Y8 = EightLoops<L, V::kBase>;  // the operations of level 0 in lanes
     static constexpr bool kHasLanes = !std::is_same_v<L, NoLanes>;
 
 public:
@@ -607,7 +461,8 @@ public:
           lanesAsked_(lanes),
           lanes_(lanes && kHasLanes),
           profile_(profile),
-          narrower_(narrower) {
+          narrower_(narrower),
+          view_(state, lanes_) {
         RefreshInRange();
     }
 
@@ -627,7 +482,7 @@ public:
 
 private:
     bool End() {
-        CatchUp();
+        view_.CatchUp(marks_);
         const bool exhausted = Finish();
         return handedOver_ ? exhaustedAfterHandOver_ : exhausted;
     }
@@ -667,7 +522,7 @@ private:
     // run over, and every loop of these ends at once.
     template <int Level>
     void HandOver(const FreeCells& free) {
-        CatchUp();
+        view_.CatchUp(marks_);
         s_.counters.marks = marks_;
         exhaustedAfterHandOver_ = narrower_.run(s_, hooks_, lanesAsked_, profile_, Level, free);
         handedOver_ = true;
@@ -689,10 +544,6 @@ private:
 
     template <int Level>
     static constexpr auto kDependents = DependentsOf<Level>();
-    template <int Level>
-    static constexpr auto kPartners = PartnersOf<Level>();
-    template <int Level>
-    static constexpr auto kClashes = ClashesOf<Level>();
     template <int Level>
     static constexpr int kCount = static_cast<int>(DependentCount(Level));
 
@@ -751,29 +602,11 @@ private:
         (std::make_index_sequence<kDependents<Level>.size()>{});
     }
 
-    // The parts of a fast level as its evaluation reads them, one at a time:
-    // given, or the parts the level above fixes plus the term of that
-    // level's candidate v, added only for the dependents an evaluation
-    // reaches (a level-0 loop most often ends after two or three).
+    // The parts of a fast level as the test of its loop reads them.
     template <int Level>
-    struct GivenParts {
-        static constexpr int kLevel = Level;
-        const Parts<Level>& parts;
-        template <int J>
-        ZANTHE_INLINE std::int32_t At() const {
-            return parts[J];
-        }
-    };
+    using GivenParts = one_loop::GivenParts<OneLoop<V>, Level>;
     template <int Level>
-    struct PartsWithTerm {
-        static constexpr int kLevel = Level;
-        const Parts<Level>& base;
-        std::int32_t v;
-        template <int J>
-        ZANTHE_INLINE std::int32_t At() const {
-            return base[J] + kDependents<Level>[J].CoefficientOfLevel(Level + 1) * v;
-        }
-    };
+    using PartsWithTerm = one_loop::PartsWithTerm<OneLoop<V>, Level>;
 
     // -----------------------------------------------------------------------
     // Levels 7 to 4 and the first loop of level 3 from the start values: one
@@ -849,7 +682,7 @@ private:
         }
         const std::int32_t first = FirstValue<Level>();
         if constexpr (Level == 3) s_.freshStart = 1;
-        if constexpr (Level == kFirstFastLevel) SegmentOf<Level>() = nullptr;  // Settle skips the level
+        if constexpr (Level == kFirstFastLevel) view_.template Track<Level>(nullptr);
         RunLevelFrom<Level>(free, part, freeValues, first);
     }
 
@@ -864,7 +697,8 @@ private:
                 PoolEntry(v) = 0;
                 ++marks_;
                 CountLoops(Level, 0, 1);
-                if constexpr (Level == 5 || Level == 4) CatchUp();  // the working display shows them
+                // The working display shows the cells and marks.
+                if constexpr (Level == 5 || Level == 4) view_.CatchUp(marks_);
                 if (ContinueAfterWorkingDisplay<Level>()) PlaceFrom<Level, 0>(part, free, freeValues, 0);
                 PoolEntry(v) = 1;
             }
@@ -907,120 +741,6 @@ private:
     // -----------------------------------------------------------------------
     // Levels 3 to 0: all candidates of a loop at once.
 
-    // The candidates v for which dependent J, of value parts[J] + c * v,
-    // is free and within the limits.
-    template <int Level, int J>
-    ZANTHE_INLINE static Set Takes(std::int32_t part, const Allowed<Set>& allowed) {
-        constexpr int c = kDependents<Level>[J].CoefficientOfLevel(Level);
-        // A negative coefficient looks at the complement 65 - w instead,
-        // which is allowed exactly when w is.
-        constexpr bool negative = c < 0;
-        const std::int32_t q = negative ? kComplementSum - part : part;
-        if constexpr (c == 1 || c == -1) {
-            return V::ShiftDown(allowed.values, q);
-        } else {
-            // w = q + 2v: bit v - b of the result (b the value of bit 0) is
-            // bit 2(v - b) + q + b of the allowed values, among the even
-            // positions when q + b is even and among the odd ones otherwise.
-            const std::int32_t t = q + V::kBase;
-            const Set odd = V::AllIf((t & 1) != 0);
-            return V::ShiftDown((allowed.odd & odd) | (allowed.even & ~odd), t >> 1);
-        }
-    }
-
-    // The loop values v that solve D * v = rhs, as a set: one value or
-    // none, or all of them when D and rhs are both 0.
-    template <int D>
-    ZANTHE_INLINE static Set SolutionOf(std::int32_t rhs) {
-        if constexpr (D == 0) {
-            return rhs == 0 ? ~Set{0} : 0;
-        } else if constexpr (D < 0) {
-            return SolutionOf<-D>(-rhs);
-        } else {
-            const std::uint32_t bit = ExactQuotient<D>(static_cast<std::uint32_t>(rhs - D * V::kBase));
-            return V::BitOrNone(bit);
-        }
-    }
-
-    // The opening cell of a pair as part + c * v.
-    template <int Position, class P>
-    ZANTHE_INLINE static std::int32_t PartOf(const P& parts) {
-        if constexpr (Position == kLoopCellPosition)
-            return 0;
-        else
-            return parts.template At<Position>();
-    }
-    template <int Level, int Position>
-    static constexpr int CoefficientOf() {
-        if constexpr (Position == kLoopCellPosition)
-            return 1;
-        else
-            return kDependents<Level>[Position].CoefficientOfLevel(Level);
-    }
-
-    // The candidates refused at dependent J because two of their own pairs
-    // clash.
-    template <int J, std::size_t E, class P>
-    ZANTHE_INLINE static Set ClashAt(const P& parts) {
-        constexpr int Level = P::kLevel;
-        constexpr Clash clash = kClashes<Level>[E];
-        if constexpr (clash.refusedAt != J) {
-            return 0;
-        } else {
-            constexpr int ce = CoefficientOf<Level, clash.earlier>();
-            constexpr int cl = CoefficientOf<Level, clash.later>();
-            const std::int32_t pe = PartOf<clash.earlier>(parts);
-            const std::int32_t pl = PartOf<clash.later>(parts);
-            if constexpr (clash.crossed)
-                return SolutionOf<ce + cl>(kComplementSum - pe - pl);
-            else
-                return SolutionOf<cl - ce>(pe - pl);
-        }
-    }
-
-    template <int J, class P>
-    ZANTHE_INLINE static Set ClashesAt(const P& parts) {
-        return [&]<std::size_t... E>(std::index_sequence<E...>) {
-            return (Set{0} | ... | ClashAt<J, E>(parts));
-        }
-        (std::make_index_sequence<kClashes<P::kLevel>.size()>{});
-    }
-
-    // Dependents J, J + 1, ... for the candidates in `reached`, which have
-    // placed dependents 0 ... J - 1; returns the marks of all of them. Each
-    // dependent is left pending as the last candidate in loop order that
-    // places it leaves it.
-    template <int J, class P>
-    ZANTHE_INLINE std::uint64_t EvaluateFrom(Segment<P::kLevel>& seg, const P& parts,
-                                             const Allowed<Set>& allowed, Set reached, std::uint64_t marks) {
-        constexpr int Level = P::kLevel;
-        PendingCells<Set, Level>& pending = PendingOf<Level>();
-        if constexpr (J == kCount<Level>) {
-            seg.survivors = reached;
-            seg.depth = J + 1;
-            pending.depth = J;
-            return marks;
-        } else {
-            const std::int32_t part = parts.template At<J>();
-            if constexpr (kPartners<Level>[J] == kOpensPair)
-                reached &= Takes<Level, J>(part, allowed);
-            else if constexpr (kPartners<Level>[J] == kLoopCellPosition)
-                reached &= allowed.values;
-            reached &= ~ClashesAt<J>(parts);
-            if (reached == 0) {
-                seg.survivors = 0;
-                seg.depth = J + 1;
-                pending.depth = std::max(pending.depth, J);
-                return marks;
-            }
-            if constexpr (Level > 0) seg.reached[J + 1] = reached;  // Settle reads them
-            pending.placedBy[J] = reached;
-            pending.part[J] = part;
-            marks += static_cast<std::uint64_t>(V::Count(reached));
-            return EvaluateFrom<J + 1>(seg, parts, allowed, reached, marks);
-        }
-    }
-
     // Tests the loop values in `loopValues` against the pool's free values,
     // leaves the cells as the per-candidate order would, and returns the
     // marks it makes for them. The loop cell ends at the loop's last value;
@@ -1030,6 +750,7 @@ private:
                                          Set loopValues) {
         constexpr int Level = P::kLevel;
         s_.cells[kLoopCell[Level]] = kLastLoopValue;
+        seg.restCounted = true;  // the caller counts the marks returned
         const Set loopFree = freeValues & loopValues;
         CountLoops(Level, 1, static_cast<std::uint64_t>(V::Count(loopFree)));
         seg.inRange = inRange_;
@@ -1039,64 +760,11 @@ private:
             seg.depth = 0;
             return 0;
         }
-        Allowed<Set> allowed{freeValues & inRange_, 0, 0};
-        if constexpr (HasDoubledLoopCell<Level>()) {
-            allowed.even = V::Even(allowed.values);
-            allowed.odd = V::Odd(allowed.values);
-        }
-        return EvaluateFrom<0>(seg, parts, allowed, loopFree, static_cast<std::uint64_t>(V::Count(loopFree)));
-    }
-
-    template <int Level>
-    Segment<Level>*& SegmentOf() {
-        return std::get<Level - 1>(segments_);
-    }
-
-    template <int Level>
-    PendingCells<Set, Level>& PendingOf() {
-        return std::get<Level>(pending_);
-    }
-
-    // The pending dependents of the fast levels into the cells, and the
-    // marks of the lanes into the count, before a hook sees them or the
-    // per-candidate order writes them itself.
-    template <int Level = kFirstFastLevel>
-    void CatchUp() {
-        PendingCells<Set, Level>& pending = PendingOf<Level>();
-        for (int j = 0; j < pending.depth; ++j) {
-            if (pending.placedBy[j] == 0) continue;
-            const CellFormula& f = kDependents<Level>[j];
-            s_.cells[f.cell] =
-                pending.part[j] + f.CoefficientOfLevel(Level) * V::LastInLoopOrder(pending.placedBy[j]);
-            pending.placedBy[j] = 0;
-        }
-        pending.depth = 0;
-        if constexpr (Level > 0) {
-            CatchUp<Level - 1>();
-        } else {
-            // The lanes are newer than the level's own pending cells, since
-            // a level-0 loop runs by itself only after the lanes are written.
-            if constexpr (kHasLanes) {
-                if (lanes_) CatchUpLanes();
-            }
-        }
-    }
-
-    [[ZANTHE_LANES, gnu::noinline]] void CatchUpLanes() {
-        for (int j = 0; j < pendingLanes_.depth; ++j) {
-            const unsigned used = L::NotEmpty(L::Load(pendingLanes_.placedBy[j]));
-            if (used == 0) continue;
-            const int last = std::bit_width(used) - 1;
-            const CellFormula& f = kDependents<0>[j];
-            s_.cells[f.cell] =
-                static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
-                f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j].Lane(last));
-            L::Store(pendingLanes_.placedBy[j], L::Empty());
-        }
-        pendingLanes_.depth = 0;
-        const Lanes marks = _mm512_load_si512(laneMarks_);
-        marks_ += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(marks));
-        _mm512_store_si512(laneMarks_, _mm512_setzero_si512());
+        const auto allowed = one_loop::AllowedOf<OneLoop<V>, Level>(freeValues & inRange_);
+        std::uint64_t marks = static_cast<std::uint64_t>(V::Count(loopFree));
+        auto recorder = view_.RecorderOf(seg);
+        one_loop::EvaluateFrom<0>(parts, allowed, loopFree, marks, recorder);
+        return marks;
     }
 
     // Levels 3, 2 and 1: the candidates that place all their cells go deeper
@@ -1110,12 +778,11 @@ private:
         Working(Level);
         const Parts<Level - 1> childBase = PartsAbove<Level - 1, Level>(free);
         Segment<Level> seg;
-        SegmentOf<Level>() = &seg;
+        view_.Track(&seg);
         Set loopValues = inRange_;  // lowBound + 1 ... 65 - (lowBound + 1)
         if constexpr (Level == 3) loopValues &= V::Between(free[4] + 1, V::kLast);  // c09 must exceed c14
         if constexpr (LeadersOnly) loopValues &= LeadingValues<Level>(free);
         marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
-        seg.restCounted = true;
         Set survivors = seg.survivors;
         while (survivors != 0) {
             if constexpr (Level == 1) {
@@ -1128,7 +795,7 @@ private:
             free[Level] = v;
             seg.current = v;
             seg.values = WithTerm<Level, Level>(parts, v);
-            const Set taken = TakenBy<Level>(v, seg.values);
+            const Set taken = one_loop::TakenBy<OneLoop<V>>(v, GivenParts<Level>{seg.values});
             const std::uint64_t steps = solutionSteps_;
             if constexpr (Level > 1)
                 RunFastLevel<Level - 1>(free, WithTerm<Level - 1, Level>(childBase, v), freeValues & ~taken);
@@ -1138,50 +805,18 @@ private:
             if (solutionSteps_ != steps) {
                 // The lanes' kept test holds while the limits do.
                 if constexpr (Level == 1) {
-                    if (inRange_ != seg.inRange || unwindLevel_ > Level) laneTest_.remaining = 0;
+                    if (inRange_ != seg.inRange || unwindLevel_ > Level) view_.DropLaneTest();
                 }
                 if (Unwinding<Level>()) return;
                 loopValues &= V::AfterInLoopOrder(v);
                 if (inRange_ == seg.inRange) {
-                    Resume(seg, parts);
+                    view_.Resume(seg, parts, marks_);
                 } else {
                     marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
-                    seg.restCounted = true;
                     survivors = seg.survivors;
                 }
             }
         }
-    }
-
-    // After a solution step that left the limits as they were, the rest of
-    // the loop is the part after the current candidate of what the loop's
-    // test found: its marks, which Settle took off, count again, and each
-    // dependent is pending as the last of the rest that places it leaves
-    // it (none: the current candidate, which Settle wrote, is the last).
-    template <int Level>
-    void Resume(Segment<Level>& seg, const Parts<Level>& parts) {
-        const Set after = V::AfterInLoopOrder(seg.current);
-        s_.cells[kLoopCell[Level]] = kLastLoopValue;
-        if (!seg.restCounted) {
-            for (int i = 0; i < seg.depth; ++i)
-                marks_ += static_cast<std::uint64_t>(V::Count(seg.reached[i] & after));
-            seg.restCounted = true;
-        }
-        PendingCells<Set, Level>& pending = PendingOf<Level>();
-        for (int j = 0; j + 1 < seg.depth; ++j) {
-            pending.placedBy[j] = seg.reached[j + 1] & after;
-            pending.part[j] = parts[j];
-        }
-        pending.depth = std::max(pending.depth, seg.depth - 1);
-    }
-
-    // The values a candidate v of the level and its dependents hold.
-    template <int Level>
-    ZANTHE_INLINE static Set TakenBy(std::int32_t v, const Parts<Level>& values) {
-        return [&]<std::size_t... J>(std::index_sequence<J...>) {
-            return (V::Bit(v) | ... | V::Bit(values[J]));
-        }
-        (std::make_index_sequence<kCount<Level>>{});
     }
 
     // -----------------------------------------------------------------------
@@ -1197,7 +832,7 @@ private:
     [[ZANTHE_LANES, gnu::noinline]] bool LevelZeroInLanes(const Parts<1>& parts, const Parts<0>& childBase,
                                                           Set& survivors, Set freeValues) {
         Working(0);
-        if (laneTest_.remaining != 0) return TakeTestedLanes(survivors);
+        if (view_.HasLaneTest()) return TakeTestedLanes(survivors);
         std::int64_t v[kLanes];
         Set order = V::InLoopOrder(survivors);
         for (std::int64_t& value : v) {
@@ -1206,239 +841,43 @@ private:
         }
         const Set rest = V::FromLoopOrder(order);
         const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
-        const LaneSet taken = TakenInLanes(parts, candidates, std::make_index_sequence<kCount<1>>{});
+        const LaneSet taken =
+            in_lanes::TakenBy<Y8>(candidates, in_lanes::PartsWithTerm<Y8, 1, 1>{parts, candidates});
         const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
         const LaneSet values = L::Keep(used, L::Without(L::All(freeValues & inRange_), taken));
-        const LaneAllowed allowed{values, L::Even(values), L::Odd(values)};
+        const auto allowed = in_lanes::AllowedOf<Y8, 0>(values);
         Lanes marks = L::Count(values);
-        if (EvaluateLanesFrom<0>(LaneParts{childBase, candidates}, allowed, values, marks)) {
-            std::copy(std::begin(v), std::end(v), std::begin(laneTest_.v));
-            laneTest_.rest = rest;
-            laneTest_.remaining = used;
+        typename View::LanesRecorder recorder{view_, v, rest, used};
+        if (in_lanes::EvaluateFrom<0>(in_lanes::PartsWithTerm<Y8, 0>{childBase, candidates}, allowed, values,
+                                      marks, recorder))
             return TakeTestedLanes(survivors);
-        }
         Working(1);
         CountLoops(0, static_cast<std::uint64_t>(std::popcount(static_cast<unsigned>(used))),
                    Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(L::Count(values))) : 0);
-        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) + marks);
-        s_.cells[kLoopCell[0]] = kLastLoopValue;
+        view_.CountLanes(marks);
         survivors = rest;
         return true;
     }
 
-    // The lanes of the kept test not yet taken, up to the first that
-    // completes a cube: their marks count and their cells are pending, as
-    // for lanes whose loops all end; that lane's loop is then the one that
-    // runs by itself, and false says so; it writes the pending cells
-    // before its solution step.
-    [[ZANTHE_LANES, gnu::noinline]] bool TakeTestedLanes(Set& survivors) {
-        LaneTest& test = laneTest_;
-        const unsigned complete = test.complete & test.remaining;
-        const unsigned done = test.remaining & ((complete & (0 - complete)) - 1);
-        int j = 0;
-        for (; j < kCount<0>; ++j) {
-            const LaneSet placedBy = L::Keep(static_cast<__mmask8>(done), L::Load(test.placedBy[j]));
-            if (L::NotEmpty(placedBy) == 0) break;
-            L::Store(pendingLanes_.placedBy[j], placedBy);
-            _mm512_store_si512(pendingLanes_.part[j], _mm512_load_si512(test.part[j]));
-        }
-        pendingLanes_.depth = std::max(pendingLanes_.depth, j);
-        _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) +
-                                           _mm512_maskz_mov_epi64(static_cast<__mmask8>(done),
-                                                                  _mm512_load_si512(test.marks)));
+    // The lanes of the kept test not yet taken (HookView::TakeTestedLanes),
+    // counted in the profile.
+    [[ZANTHE_LANES]] ZANTHE_INLINE bool TakeTestedLanes(Set& survivors) {
+        unsigned done = 0;
+        const bool allTaken = view_.TakeTestedLanes(survivors, done);
         CountLoops(0, static_cast<std::uint64_t>(std::popcount(done)),
-                   Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_maskz_mov_epi64(
-                                  static_cast<__mmask8>(done), L::Count(L::Load(test.values)))))
-                            : 0);
+                   Profiled ? view_.TestedInLanes(done) : 0);
         Working(1);
-        s_.cells[kLoopCell[0]] = kLastLoopValue;
-        if (complete == 0) {
-            test.remaining = 0;
-            survivors = test.rest;
-            return true;
-        }
-        const int lane = std::countr_zero(complete);
-        laneLoop_.reached[0] = test.values.Lane(lane);
-        for (int k = 0; k < kCount<0>; ++k) laneLoop_.reached[k + 1] = test.placedBy[k].Lane(lane);
-        laneLoop_.marks = static_cast<std::uint64_t>(test.marks[lane]);
-        laneLoop_.ready = true;
-        for (int d = 0; d < lane; ++d)
-            if ((done >> d & 1) != 0) survivors &= ~V::Bit(static_cast<std::int32_t>(test.v[d]));
-        test.remaining &= ~((2u << lane) - 1);
-        return false;
-    }
-
-    // TakenBy<1> in lanes.
-    template <std::size_t... J>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet TakenInLanes(const Parts<1>& parts, Lanes candidates,
-                                                               std::index_sequence<J...>) {
-        LaneSet taken = LaneBit(candidates);
-        ((taken =
-              L::Or(taken, LaneBit(_mm512_set1_epi64(parts[J]) +
-                                   candidates * _mm512_set1_epi64(kDependents<1>[J].CoefficientOfLevel(1))))),
-         ...);
-        return taken;
-    }
-
-    // Value v in each lane; none when it is not a value of the sets.
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneBit(Lanes v) {
-        return L::BitAt(v - _mm512_set1_epi64(V::kBase));
-    }
-
-    struct LaneAllowed {
-        LaneSet values;
-        typename L::HalfSet even;
-        typename L::HalfSet odd;
-    };
-
-    // The parts of level 0's dependents for the eight candidates v of level 1.
-    struct LaneParts {
-        const Parts<0>& base;
-        Lanes v;
-        template <int J>
-        [[ZANTHE_LANES]] ZANTHE_INLINE Lanes At() const {
-            constexpr int a = kDependents<0>[J].CoefficientOfLevel(1);
-            const Lanes b = _mm512_set1_epi64(base[J]);
-            if constexpr (a == 0)
-                return b;
-            else if constexpr (a == 1)
-                return _mm512_add_epi64(b, v);
-            else if constexpr (a == -1)
-                return _mm512_sub_epi64(b, v);
-            else
-                return _mm512_add_epi64(b, _mm512_mullo_epi64(v, _mm512_set1_epi64(a)));
-        }
-    };
-
-    template <int J>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneTakes(Lanes part, const LaneAllowed& allowed) {
-        constexpr int c = kDependents<0>[J].CoefficientOfLevel(0);
-        const Lanes q = c < 0 ? _mm512_sub_epi64(_mm512_set1_epi64(kComplementSum), part) : part;
-        if constexpr (c == 1 || c == -1) {
-            return L::ShiftDown(allowed.values, q);
-        } else {
-            const Lanes t = _mm512_add_epi64(q, _mm512_set1_epi64(V::kBase));
-            const __mmask8 odd = _mm512_test_epi64_mask(t, _mm512_set1_epi64(1));
-            return L::ShiftDown(L::Pick(odd, allowed.even, allowed.odd), _mm512_srai_epi64(t, 1));
-        }
-    }
-
-    // SolutionOf in each lane: the quotient as a bit count, which shifts
-    // the bit out when it is not a loop value.
-    template <int D>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneSolutionOf(Lanes rhs) {
-        if constexpr (D == 0) {
-            return L::AllIn(_mm512_cmpeq_epi64_mask(rhs, _mm512_setzero_si512()));
-        } else if constexpr (D < 0) {
-            return LaneSolutionOf<-D>(_mm512_sub_epi64(_mm512_setzero_si512(), rhs));
-        } else {
-            Lanes u = _mm512_sub_epi64(rhs, _mm512_set1_epi64(D * V::kBase));
-            constexpr std::uint64_t factor = kQuotientFactor<D, std::uint64_t>;
-            if constexpr (factor != 1)
-                u = _mm512_mullo_epi64(u, _mm512_set1_epi64(static_cast<long long>(factor)));
-            if constexpr (kQuotientShift<D> != 0) u = _mm512_ror_epi64(u, kQuotientShift<D>);
-            return L::BitAt(u);
-        }
-    }
-
-    template <int Position>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes LanePartOf(const LaneParts& parts) {
-        if constexpr (Position == kLoopCellPosition)
-            return _mm512_setzero_si512();
-        else
-            return parts.template At<Position>();
-    }
-
-    template <int J, std::size_t E>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneClashAt(const LaneParts& parts) {
-        constexpr Clash clash = kClashes<0>[E];
-        if constexpr (clash.refusedAt != J) {
-            return L::Empty();
-        } else {
-            constexpr int ce = CoefficientOf<0, clash.earlier>();
-            constexpr int cl = CoefficientOf<0, clash.later>();
-            const Lanes pe = LanePartOf<clash.earlier>(parts);
-            const Lanes pl = LanePartOf<clash.later>(parts);
-            if constexpr (clash.crossed)
-                return LaneSolutionOf<ce + cl>(
-                    _mm512_sub_epi64(_mm512_sub_epi64(_mm512_set1_epi64(kComplementSum), pe), pl));
-            else
-                return LaneSolutionOf<cl - ce>(_mm512_sub_epi64(pe, pl));
-        }
-    }
-
-    template <int J, std::size_t... E>
-    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet LaneClashesAt(const LaneParts& parts,
-                                                                std::index_sequence<E...>) {
-        LaneSet clashes = L::Empty();
-        ((clashes = L::Or(clashes, LaneClashAt<J, E>(parts))), ...);
-        return clashes;
-    }
-
-    // The candidates of the lanes that placed a dependent, and its part.
-    struct LanePlaced {
-        LaneSet placedBy;
-        Lanes part;
-    };
-
-    // EvaluateFrom in lanes. False when every loop ends before placing
-    // every cell: the dependents that the lanes reach are then pending.
-    // True when a lane places every cell: the whole test is then kept.
-    template <int J, class... Placed>
-    [[ZANTHE_LANES]] ZANTHE_INLINE bool EvaluateLanesFrom(const LaneParts& parts, const LaneAllowed& allowed,
-                                                          LaneSet reached, Lanes& marks, Placed... earlier) {
-        if constexpr (J == kCount<0>) {
-            KeepLaneTest(L::NotEmpty(reached), allowed.values, marks, earlier...);
-            return true;
-        } else {
-            const Lanes part = parts.template At<J>();
-            if constexpr (kPartners<0>[J] == kOpensPair)
-                reached = L::And(reached, LaneTakes<J>(part, allowed));
-            else if constexpr (kPartners<0>[J] == kLoopCellPosition)
-                reached = L::And(reached, allowed.values);
-            reached =
-                L::Without(reached, LaneClashesAt<J>(parts, std::make_index_sequence<kClashes<0>.size()>{}));
-            if (L::NotEmpty(reached) == 0) {
-                Pend(std::make_index_sequence<sizeof...(Placed)>{}, earlier...);
-                pendingLanes_.depth = std::max(pendingLanes_.depth, J);
-                return false;
-            }
-            marks += L::Count(reached);
-            return EvaluateLanesFrom<J + 1>(parts, allowed, reached, marks, earlier...,
-                                            LanePlaced{reached, part});
-        }
-    }
-
-    // What dependents 0, 1, ... leave pending.
-    template <std::size_t... I, class... Placed>
-    [[ZANTHE_LANES]] ZANTHE_INLINE void Pend(std::index_sequence<I...>, Placed... placed) {
-        ((L::Store(pendingLanes_.placedBy[I], placed.placedBy),
-          _mm512_store_si512(pendingLanes_.part[I], placed.part)),
-         ...);
-    }
-
-    // A test of the lanes in which some lane completes a cube, kept whole;
-    // inline, so that the sets go from their registers straight there.
-    template <class... Placed>
-    [[ZANTHE_LANES]] ZANTHE_INLINE void KeepLaneTest(unsigned complete, LaneSet values, Lanes marks,
-                                                     Placed... placed) {
-        LaneTest& test = laneTest_;
-        test.complete = complete;
-        L::Store(test.values, values);
-        _mm512_store_si512(test.marks, marks);
-        int j = 0;
-        ((L::Store(test.placedBy[j], placed.placedBy), _mm512_store_si512(test.part[j], placed.part), ++j),
-         ...);
+        return allTaken;
     }
 
     // Level 0: counted and left at once unless one candidate completes a
     // cube. The loop that the lanes left because it completes one comes
     // with its test.
     ZANTHE_INLINE void RunFastLevelZero(const PartsWithTerm<0>& parts, Set freeValues) {
-        if (laneLoop_.ready) {
-            laneLoop_.ready = false;
-            CountLoops(0, 1, static_cast<std::uint64_t>(V::Count(laneLoop_.reached[0])));
-            RunCompleteCubes(parts, freeValues, laneLoop_.reached, laneLoop_.marks, inRange_);
+        std::uint64_t laneLoopMarks = 0;
+        if (const LoopTest* test = view_.TakeLaneLoop(laneLoopMarks)) {
+            CountLoops(0, 1, static_cast<std::uint64_t>(V::Count((*test)[0])));
+            RunCompleteCubes(parts, freeValues, *test, laneLoopMarks, inRange_);
             return;
         }
         Segment<0> seg;
@@ -1448,20 +887,7 @@ private:
             marks_ += marks;
             return;
         }
-        RunCompleteCubes(parts, freeValues, TestOf(seg), marks, seg.inRange);
-    }
-
-    // [0]: the loop values tested; [j + 1]: candidates that place
-    // dependent j, which the test left pending; the cells are written from
-    // them instead.
-    using LoopTest = std::array<Set, kCount<0> + 1>;
-    LoopTest TestOf(const Segment<0>& seg) {
-        PendingCells<Set, 0>& pending = PendingOf<0>();
-        LoopTest test;
-        test[0] = seg.reached[0];
-        std::copy(pending.placedBy.begin(), pending.placedBy.end(), test.begin() + 1);
-        pending.placedBy.fill(0);
-        return test;
+        RunCompleteCubes(parts, freeValues, view_.TestOf(seg), marks, seg.inRange);
     }
 
     // A level-0 loop whose test found candidates that complete a cube: each
@@ -1472,9 +898,8 @@ private:
     // are tested afresh when a step narrowed the limits.
     [[gnu::noinline]] void RunCompleteCubes(const PartsWithTerm<0>& parts, Set freeValues, LoopTest reached,
                                             std::uint64_t loopMarks, Set loopValues) {
-        PendingCells<Set, 0>& pending = PendingOf<0>();
-        CatchUp();
-        Settle<kFirstFastLevel>();
+        view_.CatchUp(marks_);
+        view_.Settle(marks_);
         const Parts<0> dependentParts = WithTerm<0, 1>(parts.base, parts.v);
         Set survivors = reached.back();
         Set testedInRange = loopValues;       // the values within the limits when the loop was tested
@@ -1502,7 +927,7 @@ private:
                     marks_ += marks;
                     break;
                 }
-                reached = TestOf(seg);
+                reached = view_.TestOf(seg);
                 survivors = seg.survivors;
                 testedInRange = inRange_;
                 counted = 0;
@@ -1513,16 +938,11 @@ private:
             if (survivors == 0) {
                 // The rest of the loop, as Resume leaves a fast level's.
                 marks_ += uncounted;
-                for (int j = 0; j < kCount<0>; ++j) {
-                    pending.placedBy[j] = reached[j + 1] & after;
-                    pending.part[j] = dependentParts[j];
-                }
-                pending.depth = kCount<0>;
-                s_.cells[kLoopCell[0]] = kLastLoopValue;
+                view_.ResumeLevelZero(reached, after, dependentParts);
                 break;
             }
         }
-        Unsettle<kFirstFastLevel>();
+        view_.Unsettle();
     }
 
     // The candidate v of level 0 and its dependents into the cells and out
@@ -1541,68 +961,10 @@ private:
         for (std::int32_t w : values) PoolEntry(w) = 1;
     }
 
-    // Before a solution step: the counters, cells and pool as the
-    // per-candidate order has them, for each fast level above level 0 and
-    // its current candidate.
-    template <int Level>
-    void Settle() {
-        if (SegmentOf<Level>() == nullptr) {  // the level runs candidate by candidate
-            if constexpr (Level > 1) Settle<Level - 1>();
-            return;
-        }
-        Segment<Level>& seg = *SegmentOf<Level>();
-        if (seg.restCounted) {
-            const Set after = V::AfterInLoopOrder(seg.current);
-            for (int i = 0; i < seg.depth; ++i)
-                marks_ -= static_cast<std::uint64_t>(V::Count(seg.reached[i] & after));
-            seg.restCounted = false;
-        }
-        s_.cells[kLoopCell[Level]] = seg.current;
-        PoolEntry(seg.current) = 0;
-        for (std::size_t j = 0; j < seg.values.size(); ++j) {
-            s_.cells[kDependents<Level>[j].cell] = seg.values[j];
-            PoolEntry(seg.values[j]) = 0;
-        }
-        if constexpr (Level > 1) Settle<Level - 1>();
-    }
-
-    template <int Level>
-    void Unsettle() {
-        if (const Segment<Level>* seg = SegmentOf<Level>()) {
-            PoolEntry(seg->current) = 1;
-            for (std::int32_t w : seg->values) PoolEntry(w) = 1;
-        }
-        if constexpr (Level > 1) Unsettle<Level - 1>();
-    }
-
     std::int64_t low_ = 0;                                          // lowBound
     std::uint64_t span_ = 0;                                        // highBound - lowBound - 1, at least 0
     Set inRange_ = 0;                                               // the values strictly between the limits
     std::uint64_t solutionSteps_ = 0;                               // solution steps run so far
-    std::tuple<Segment<1>*, Segment<2>*, Segment<3>*> segments_{};  // the fast levels' current loops
-    std::tuple<PendingCells<Set, 0>, PendingCells<Set, 1>, PendingCells<Set, 2>, PendingCells<Set, 3>>
-        pending_{};
-    PendingLanes<L> pendingLanes_;
-    // A test of eight loops of level 0 in lanes in which a loop completes a
-    // cube: the lanes after that loop are taken from here once it has run,
-    // while the limits stay as they were (a solution step without
-    // reduction leaves them).
-    struct LaneTest {
-        typename L::Stored placedBy[kCount<0>];  // candidates that place each dependent
-        alignas(64) std::int64_t part[kCount<0>][kLanes];
-        typename L::Stored values;               // the loop values tested
-        alignas(64) std::int64_t marks[kLanes];  // the marks of each lane's loop
-        unsigned complete = 0;                   // the lanes whose loops complete a cube
-        unsigned remaining = 0;                  // the lanes not yet taken; none: no test is kept
-        std::int64_t v[kLanes];                  // the candidates of level 1 in the lanes
-        Set rest;                                // the survivors of level 1 after them
-    } laneTest_;
-    struct {
-        bool ready = false;                             // the next loop of level 0 by itself is this one
-        LoopTest reached;                               // as TestOf gives it
-        std::uint64_t marks = 0;                        // the marks of its test
-    } laneLoop_;                                        // the loop the lanes left because it completes a cube
-    alignas(64) std::uint64_t laneMarks_[kLanes] = {};  // marks of the lanes not yet in marks_
     const bool lanesAsked_;                             // the run asked for level 0 in lanes
     const bool lanes_;                                  // level 0 runs in AVX-512 lanes
     LevelProfile* const profile_;
@@ -1610,6 +972,7 @@ private:
     bool narrowerHolds_ = false;           // the narrower sets hold the limits: hand the run over
     bool handedOver_ = false;              // the narrower sets ran the rest of the run
     bool exhaustedAfterHandOver_ = false;  // and exhausted it
+    View view_;                            // what the hooks see
 };
 
 // The enumeration of a prepared state with the sets Sets, level 0 in lanes
@@ -1640,8 +1003,4 @@ bool RunEnumeration(SearchState& state, SearchHooks& hooks, bool lanes, LevelPro
 
 }  // namespace zanthe::detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+ZANTHE_POP_TARGET
