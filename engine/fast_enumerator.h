@@ -358,6 +358,33 @@ struct ValueSets : Sets {
         return up ^ ((up ^ down) & -(p & 1));
     }
 
+    // The first kLanes values of a set in loop order into `first` (for each
+    // one the set lacks, a value of no loop), and the rest of the set. Sets
+    // in a register go word by word in memory, since taking the lowest bit
+    // off the whole register in turn would cost some thirty cycles a value.
+    ZANTHE_INLINE static Set TakeFirstInLoopOrder(Set set, std::int64_t (&first)[kLanes]) {
+        if constexpr (requires { Set::FromWords(nullptr); }) {
+            std::uint64_t order[8];
+            Sets::InLoopOrder(set).ToWords(order);
+            int k = 0;
+            for (int i = 0; i < Sets::kWords; ++i) {
+                for (; order[i] != 0 && k < kLanes; ++k) {
+                    first[k] = ValueInLoopOrder(64 * i + std::countr_zero(order[i]));
+                    order[i] &= order[i] - 1;
+                }
+            }
+            for (; k < kLanes; ++k) first[k] = ValueInLoopOrder(kBits);
+            return Sets::FromLoopOrder(Set::FromWords(order));
+        } else {
+            Set order = Sets::InLoopOrder(set);
+            for (std::int64_t& value : first) {
+                value = ValueInLoopOrder(Sets::LowestBit(order));  // a value of no loop once order is empty
+                order &= order - 1;
+            }
+            return Sets::FromLoopOrder(order);
+        }
+    }
+
     // The values that come after v in loop order.
     ZANTHE_INLINE static Set AfterInLoopOrder(std::int32_t v) {
         return v < kLastLoopValue ? Between(v + 1, 65 - v) : Between(66 - v, v - 1);
@@ -1199,12 +1226,7 @@ private:
         Working(0);
         if (laneTest_.remaining != 0) return TakeTestedLanes(survivors);
         std::int64_t v[kLanes];
-        Set order = V::InLoopOrder(survivors);
-        for (std::int64_t& value : v) {
-            value = V::ValueInLoopOrder(V::LowestBit(order));  // a value of no loop once order is empty
-            order &= order - 1;
-        }
-        const Set rest = V::FromLoopOrder(order);
+        const Set rest = V::TakeFirstInLoopOrder(survivors, v);
         const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
         const LaneSet taken = TakenInLanes(parts, candidates, std::make_index_sequence<kCount<1>>{});
         const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
