@@ -1,7 +1,8 @@
 // Sets of values in AVX-512 registers, one set in each of eight lanes, for
 // the fast enumeration's level 0 in lanes: one 64-bit word per lane (upper
-// bounds up to 64) or two (up to 96), bit for bit as the word sets hold
-// them. Internal to the engine.
+// bounds up to 64), two (up to 96) or the four of the four-word register
+// sets (up to 160), bit for bit as the sets of one loop hold them. Internal
+// to the engine.
 #pragma once
 
 #include <cstdint>
@@ -341,7 +342,7 @@ private:
     }
 };
 
-// No lanes: the sets wider than two words run level 0 one loop at a time.
+// No lanes: the other sets run level 0 one loop at a time.
 struct NoLanes {
     struct LaneSet {};
     struct HalfSet {};
