@@ -268,7 +268,8 @@ struct WordLanes {
     [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet BitAt(Lanes i) {
         LaneSet r;
         for (int k = 0; k < W; ++k)
-            r.word[k] = _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(i, _mm512_set1_epi64(64 * k)));
+            r.word[k] =
+                _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(i, _mm512_set1_epi64(64 * k)));
         return r;
     }
     [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet AllIn(__mmask8 all) {

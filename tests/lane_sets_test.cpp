@@ -2,9 +2,13 @@
 // four-word arrays of the words variant, which hold the same values bit for
 // bit: each operation gives in the register, and in every lane of the lane
 // sets, what the arrays' own operation gives.
+// The enumeration's header with the lane instructions throughout, as the
+// files of the register sets compile it.
+// clang-format off
 #include "engine/lane_sets.h"
 #define ZANTHE_ENUMERATION_TARGET ZANTHE_LANE_TARGET
 #include "engine/fast_enumerator.h"
+// clang-format on
 
 #include <gtest/gtest.h>
 
@@ -77,14 +81,15 @@ std::vector<Words> SampleSets() {
 
 // Shift counts on either side of every word boundary, both ways, and
 // counts that shift every bit out.
-constexpr std::int32_t kShifts[] = {0,   1,   31,  32,  63,  64,  65,  100, 127, 128,  129,  191,  192,
-                                    255, 256, 257, 900, -1,  -31, -32, -63, -64, -65, -127, -128, -129,
-                                    -191, -192, -255, -256, -257, -900, 1 << 30, -(1 << 30)};
+constexpr std::int32_t kShifts[] = {
+    0,  1,   31,  32,  63,  64,  65,   100,  127,  128,  129,  191,  192,  255,  256,  257,     900,
+    -1, -31, -32, -63, -64, -65, -127, -128, -129, -191, -192, -255, -256, -257, -900, 1 << 30, -(1 << 30)};
 
 class FourWordLanes : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Processor().laneInstructions) GTEST_SKIP() << "this processor lacks AVX-512 F, DQ, VPOPCNTDQ or VBMI2";
+        if (!Processor().laneInstructions)
+            GTEST_SKIP() << "this processor lacks AVX-512 F, DQ, VPOPCNTDQ or VBMI2";
     }
 };
 
@@ -166,7 +171,8 @@ TEST_F(FourWordLanes, TheRegisterSetsShiftAndHalveAsTheWordSets) {
 
 // Bit i in each lane: none for a negative i or one of 256 or more.
 TEST_F(FourWordLanes, BitAtIsTheWordSetsBit) {
-    constexpr std::int64_t kBitsAt[] = {0, 1, 63, 64, 65, 127, 128, 191, 192, 255, 256, 257, 1000, -1, -64, -200};
+    constexpr std::int64_t kBitsAt[] = {0,   1,   63,  64,  65,   127, 128, 191,
+                                        192, 255, 256, 257, 1000, -1,  -64, -200};
     for (std::size_t start = 0; start < std::size(kBitsAt); start += kLanes) {
         std::array<std::int64_t, kLanes> at;
         for (std::size_t k = 0; k < at.size(); ++k) at[k] = kBitsAt[(start + k) % std::size(kBitsAt)];
@@ -210,9 +216,12 @@ TEST_F(FourWordLanes, TheOtherOperationsGoLaneByLane) {
         const LaneResults r = Combined(a, b, kKeep, every);
         for (std::size_t k = 0; k < a.size(); ++k) {
             const bool kept = (kKeep >> k & 1) != 0;
-            EXPECT_EQ(r.both[k], Combined(a[k], b[k], [](std::uint64_t x, std::uint64_t y) { return x & y; }));
-            EXPECT_EQ(r.either[k], Combined(a[k], b[k], [](std::uint64_t x, std::uint64_t y) { return x | y; }));
-            EXPECT_EQ(r.without[k], Combined(a[k], b[k], [](std::uint64_t x, std::uint64_t y) { return x & ~y; }));
+            EXPECT_EQ(r.both[k],
+                      Combined(a[k], b[k], [](std::uint64_t x, std::uint64_t y) { return x & y; }));
+            EXPECT_EQ(r.either[k],
+                      Combined(a[k], b[k], [](std::uint64_t x, std::uint64_t y) { return x | y; }));
+            EXPECT_EQ(r.without[k],
+                      Combined(a[k], b[k], [](std::uint64_t x, std::uint64_t y) { return x & ~y; }));
             EXPECT_EQ(r.kept[k], kept ? a[k] : Words{});
             EXPECT_EQ(r.all[k], kept ? kAll : every);
             EXPECT_EQ(r.count[k], ArrayCount(a[k]));
@@ -244,7 +253,8 @@ TEST_F(FourWordLanes, TheRegisterSetsInLoopOrder) {
         const auto [order, back] = LoopOrderAndBack(w);
         for (int k = 0; k < Registers::kHalf; ++k) {
             ASSERT_EQ(BitOf(order, 2 * k), BitOf(w, k)) << "value " << V::kBase + k;
-            ASSERT_EQ(BitOf(order, 2 * k + 1), BitOf(w, Registers::kBits - 1 - k)) << "value " << V::kLast - k;
+            ASSERT_EQ(BitOf(order, 2 * k + 1), BitOf(w, Registers::kBits - 1 - k))
+                << "value " << V::kLast - k;
         }
         EXPECT_EQ(back, w);
 
