@@ -364,8 +364,8 @@ struct ValueSets : Sets {
     // off the whole register in turn would cost some thirty cycles a value.
     ZANTHE_INLINE static Set TakeFirstInLoopOrder(Set set, std::int64_t (&first)[kLanes]) {
         if constexpr (requires { Set::FromWords(nullptr); }) {
-            std::uint64_t order[8];
-            Sets::InLoopOrder(set).ToWords(order);
+            std::uint64_t order[Sets::kWords];
+            Sets::InLoopOrder(set, order);
             int k = 0;
             for (int i = 0; i < Sets::kWords; ++i) {
                 for (; order[i] != 0 && k < kLanes; ++k) {
@@ -374,7 +374,7 @@ struct ValueSets : Sets {
                 }
             }
             for (; k < kLanes; ++k) first[k] = ValueInLoopOrder(kBits);
-            return Sets::FromLoopOrder(Set::FromWords(order));
+            return Sets::FromLoopOrder(order);
         } else {
             Set order = Sets::InLoopOrder(set);
             for (std::int64_t& value : first) {

@@ -152,25 +152,30 @@ struct RegisterSets {
 
     // For level 0 in lanes, as the two-word sets: the set in loop order (bit
     // 2k for value kBase + k of the low half, bit 2k + 1 for kLast - k of the
-    // high half) and back. Once per eight loops of level 0, word by word.
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Set InLoopOrder(Set s) {
+    // high half) as words, and back. Once per eight loops of level 0, word
+    // by word in general registers: the vector register loaded from words
+    // just stored one by one would wait for the stores.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static void InLoopOrder(Set s, std::uint64_t (&order)[W]) {
         std::uint64_t w[8];
         s.ToWords(w);
-        std::uint64_t order[8] = {};
         for (int m = 0; m < W; ++m) {
             const unsigned at = 32 * (m & 1);
             const auto low = static_cast<std::uint32_t>(w[m / 2] >> at);
             const auto reversedHigh = static_cast<std::uint32_t>(ReversedWord(w[W - 1 - m / 2]) >> at);
             order[m] = _pdep_u64(low, kEvenWordBits) | _pdep_u64(reversedHigh, ~kEvenWordBits);
         }
-        return Set::FromWords(order);
     }
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Set FromLoopOrder(Set order) {
-        std::uint64_t high[8];
-        Odd(order).ToWords(high);
-        std::uint64_t reversed[8] = {};
-        for (int i = 0; i < W; ++i) reversed[i] = ReversedWord(high[W - 1 - i]);
-        return Even(order) | Set::FromWords(reversed);
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Set FromLoopOrder(const std::uint64_t (&order)[W]) {
+        std::uint64_t w[8] = {};
+        for (int j = 0; j < W / 2; ++j) {
+            w[j] = _pext_u64(order[2 * j], kEvenWordBits) | _pext_u64(order[2 * j + 1], kEvenWordBits) << 32;
+            w[W - 1 - j] = ReversedWord(_pext_u64(order[2 * j], ~kEvenWordBits) |
+                                        _pext_u64(order[2 * j + 1], ~kEvenWordBits) << 32);
+        }
+        return Set(_mm512_set_epi64(static_cast<long long>(w[7]), static_cast<long long>(w[6]),
+                                    static_cast<long long>(w[5]), static_cast<long long>(w[4]),
+                                    static_cast<long long>(w[3]), static_cast<long long>(w[2]),
+                                    static_cast<long long>(w[1]), static_cast<long long>(w[0])));
     }
 
 private:

@@ -233,8 +233,9 @@ TEST_F(FourWordLanes, TheOtherOperationsGoLaneByLane) {
 using V = ValueSets<Registers>;
 
 [[ZANTHE_LANES]] std::pair<Words, Words> LoopOrderAndBack(const Words& w) {
-    const Registers::Set order = Registers::InLoopOrder(InRegister(w));
-    return {OfRegister(order), OfRegister(Registers::FromLoopOrder(order))};
+    std::uint64_t order[4];
+    Registers::InLoopOrder(InRegister(w), order);
+    return {{order[0], order[1], order[2], order[3]}, OfRegister(Registers::FromLoopOrder(order))};
 }
 [[ZANTHE_LANES]] Words FirstTaken(const Words& w, std::array<std::int64_t, kLanes>& first) {
     std::int64_t values[kLanes];
