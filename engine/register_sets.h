@@ -1,11 +1,12 @@
-// Sets of values in one AVX-512 register: W = 4 or 8 of its 64-bit words,
-// values 33 - 32W ... 32 + 32W (four words: -95 ... 160, upper bounds
-// 97 ... 160; eight: -223 ... 288, upper bounds up to 288), the words above
-// W empty, each operation a few vector instructions instead of a loop over
-// words. For processors with the enumeration's lane instructions (AVX-512 F,
-// DQ, VPOPCNTDQ and VBMI2); the file that compiles the enumeration with
-// these sets enables them for all of it. Four words run level 0 in lanes,
-// four registers per set (WordLanes). Internal to the engine.
+// Sets of values in one AVX-512 register: W = 3, 4 or 8 of its 64-bit
+// words, values 33 - 32W ... 32 + 32W (three words: -63 ... 128, upper
+// bounds 97 ... 128; four: -95 ... 160; eight: -223 ... 288), the words
+// above W empty, each operation a few vector instructions instead of a loop
+// over words. For processors with the enumeration's lane instructions
+// (AVX-512 F, DQ, VPOPCNTDQ and VBMI2); the file that compiles the
+// enumeration with these sets enables them for all of it. Three and four
+// words run level 0 in lanes, a register per word of a set (WordLanes).
+// Internal to the engine.
 #pragma once
 
 #include <bit>
@@ -19,14 +20,15 @@ namespace zanthe::detail {
 
 template <int W>
 struct RegisterSets {
-    static_assert(W == 4 || W == 8);
+    static_assert(W == 3 || W == 4 || W == 8);
     static constexpr int kWords = W;
     static constexpr int kBase = 33 - 32 * kWords;
     static constexpr int kBits = 64 * kWords;
-    static constexpr int kHalf = kBits / 2;  // the low half is words 0 ... W/2 - 1
+    static constexpr int kHalf = kBits / 2;  // in the middle of word 1 for three words
     static constexpr __mmask8 kWordsUsed = static_cast<__mmask8>((1u << W) - 1);
-    static constexpr unsigned kLowWords = (1u << W / 2) - 1;
-    static constexpr unsigned kHighWords = kWordsUsed & ~kLowWords;
+    // The words that hold values of the low half, and of the high half.
+    static constexpr unsigned kLowWords = (1u << (W + 1) / 2) - 1;
+    static constexpr unsigned kHighWords = kWordsUsed & ~((1u << W / 2) - 1);
 
     struct Set {
         __m512i word{};
@@ -58,7 +60,7 @@ struct RegisterSets {
             return _mm512_cmpneq_epi64_mask(a.word, b.word) == 0;
         }
     };
-    using LaneSets = std::conditional_t<W == 4, WordLanes<W, Set>, NoLanes>;
+    using LaneSets = std::conditional_t<W <= 4, WordLanes<W, Set>, NoLanes>;
 
     // 64 * i in word i.
     [[ZANTHE_LANES]] ZANTHE_INLINE static __m512i WordStarts() { return _mm512_set_epi64(448, 384, 320, 256, 192, 128, 64, 0); }
@@ -78,24 +80,28 @@ struct RegisterSets {
             _mm_cvtsi128_si64(_mm512_castsi512_si128(_mm512_permutexvar_epi64(_mm512_set1_epi64(i), s.word))));
     }
     [[ZANTHE_LANES]] ZANTHE_INLINE static int LowTrailing(Set s) {
+        s = LowHalf(s);
         const unsigned used = Used(s) & kLowWords;
         if (used == 0) return kHalf;
         const int i = std::countr_zero(used);
         return 64 * i + std::countr_zero(WordAt(s, i));
     }
     [[ZANTHE_LANES]] ZANTHE_INLINE static int HighLeading(Set s) {
+        s = HighHalf(s);
         const unsigned used = Used(s) & kHighWords;
         if (used == 0) return kHalf;
         const int i = 31 - std::countl_zero(used);
         return 64 * (kWords - 1 - i) + std::countl_zero(WordAt(s, i));
     }
     [[ZANTHE_LANES]] ZANTHE_INLINE static int LowLeading(Set s) {
+        s = LowHalf(s);
         const unsigned used = Used(s) & kLowWords;
         if (used == 0) return kHalf;
         const int i = 31 - std::countl_zero(used);
         return kHalf - 64 * i - std::bit_width(WordAt(s, i));
     }
     [[ZANTHE_LANES]] ZANTHE_INLINE static int HighTrailing(Set s) {
+        s = HighHalf(s);
         const unsigned used = Used(s) & kHighWords;
         if (used == 0) return kHalf;
         const int i = std::countr_zero(used);
@@ -165,13 +171,16 @@ struct RegisterSets {
             order[m] = _pdep_u64(low, kEvenWordBits) | _pdep_u64(reversedHigh, ~kEvenWordBits);
         }
     }
+    // Word m of the loop order holds 32 bits of each half: bits 32m ...
+    // 32m + 31 of the low half and of the high half reversed.
     [[ZANTHE_LANES]] ZANTHE_INLINE static Set FromLoopOrder(const std::uint64_t (&order)[W]) {
-        std::uint64_t w[8] = {};
-        for (int j = 0; j < W / 2; ++j) {
-            w[j] = _pext_u64(order[2 * j], kEvenWordBits) | _pext_u64(order[2 * j + 1], kEvenWordBits) << 32;
-            w[W - 1 - j] = ReversedWord(_pext_u64(order[2 * j], ~kEvenWordBits) |
-                                        _pext_u64(order[2 * j + 1], ~kEvenWordBits) << 32);
+        std::uint64_t low[W] = {}, reversedHigh[W] = {};
+        for (int m = 0; m < W; ++m) {
+            low[m / 2] |= _pext_u64(order[m], kEvenWordBits) << 32 * (m & 1);
+            reversedHigh[m / 2] |= _pext_u64(order[m], ~kEvenWordBits) << 32 * (m & 1);
         }
+        std::uint64_t w[8] = {};
+        for (int i = 0; i < W; ++i) w[i] = low[i] | ReversedWord(reversedHigh[W - 1 - i]);
         return Set(_mm512_set_epi64(static_cast<long long>(w[7]), static_cast<long long>(w[6]),
                                     static_cast<long long>(w[5]), static_cast<long long>(w[4]),
                                     static_cast<long long>(w[3]), static_cast<long long>(w[2]),
@@ -180,6 +189,27 @@ struct RegisterSets {
 
 private:
     static constexpr std::uint64_t kEvenWordBits = 0x5555'5555'5555'5555;
+    // The bits of word i that belong to the low half.
+    static constexpr std::uint64_t LowMask(int i) {
+        const int from = 64 * i;
+        if (from + 64 <= kHalf) return ~std::uint64_t{0};
+        if (from >= kHalf) return 0;
+        return (std::uint64_t{1} << (kHalf - from)) - 1;
+    }
+    // The set's values in the low half only, and in the high half; with an
+    // even number of words kLowWords and kHighWords alone tell them apart.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Set LowHalf(Set s) {
+        if constexpr (W % 2 == 0) return s;
+        return s & Set(_mm512_maskz_set1_epi64(static_cast<__mmask8>(1u << W / 2),
+                                               static_cast<long long>(LowMask(W / 2))) |
+                       _mm512_maskz_set1_epi64(static_cast<__mmask8>((1u << W / 2) - 1), -1));
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Set HighHalf(Set s) {
+        if constexpr (W % 2 == 0) return s;
+        return s & Set(_mm512_maskz_set1_epi64(static_cast<__mmask8>(1u << W / 2),
+                                               static_cast<long long>(~LowMask(W / 2))) |
+                       _mm512_maskz_set1_epi64(static_cast<__mmask8>(kWordsUsed & ~((2u << W / 2) - 1)), -1));
+    }
     // The bits of a word in the opposite order.
     ZANTHE_INLINE static std::uint64_t ReversedWord(std::uint64_t x) {
         x = __builtin_bswap64(x);
