@@ -15,8 +15,8 @@
 //
 // The candidates of levels 3, 2 and 1 that place every cell go deeper one by
 // one, in loop order; with AVX-512, level 0 runs for eight candidates of
-// level 1 at once, one loop in each lane (one, two or four registers per
-// set). A level-0 loop with a candidate that places every cell holds a complete
+// level 1 at once, one loop in each lane (one to four registers per set). A
+// level-0 loop with a candidate that places every cell holds a complete
 // cube: each such candidate in turn is written into the pool and cells,
 // with the current candidates of the outer fast levels, and the solution
 // step runs as in RunSearch. Afterwards the rest of each fast loop counts as

@@ -1,8 +1,8 @@
 // Sets of values in AVX-512 registers, one set in each of eight lanes, for
 // the fast enumeration's level 0 in lanes: one 64-bit word per lane (upper
-// bounds up to 64), two (up to 96) or the four of the four-word register
-// sets (up to 160), bit for bit as the sets of one loop hold them. Internal
-// to the engine.
+// bounds up to 64), two (up to 96) or the three or four words of the
+// register sets (up to 128 and 160), bit for bit as the sets of one loop
+// hold them. Internal to the engine.
 #pragma once
 
 #include <cstdint>

@@ -313,8 +313,9 @@ TEST_P(FastSearch, SlicesAboveSixtyFourAgree) {
 // and 160 four, 161 eight, 255 and 256 eight), and at 1000 (32 words); each
 // to a pump of the event loop, with and without reduction, with c11 at
 // either end of its loop or in the middle. Above 96 the lanes variant holds
-// its sets in four words of an AVX-512 register up to 160, with level 0 in
-// lanes, and in all eight up to 288; the words variant in arrays of words.
+// its sets in three words of an AVX-512 register up to 128 and four up to
+// 160, with level 0 in lanes, and in all eight up to 288; the words variant
+// in arrays of words.
 // Without reduction the slices below 161 find cubes in several loops of
 // level 0 of one loop of level 1, whose lanes take them from one test.
 TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
@@ -362,9 +363,10 @@ TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
 
 // Reducing runs whose limits come within narrower sets than those they
 // started with: at U = 97 and 161 the bound falls to 96 and below (two
-// words) and at U = 97 on to 64 and below (one word), and the run goes on
-// with those sets from the loop where the limits came within them. Every
-// hook sees what the reference engine shows, to the end of the slice.
+// words) and at U = 97 on to 64 and below (one word), at 129 to 128 (three
+// words) and at 161 to 160 (four), and the run goes on with those sets
+// from the loop where the limits came within them. Every hook sees what
+// the reference engine shows, to the end of the slice.
 TEST_P(FastSearch, RunsGoOnWithNarrowerSetsOnceTheLimitsAllow) {
     struct Case {
         std::int32_t upperBound;
@@ -372,7 +374,8 @@ TEST_P(FastSearch, RunsGoOnWithNarrowerSetsOnceTheLimitsAllow) {
         std::int32_t c11;
         std::int32_t endsAtMost;  // the smallest upper bound the slice reaches
     };
-    const Case cases[] = {{97, 15, 10, 64}, {97, 25, 30, 64}, {97, -5, -10, 96}, {161, -15, -30, 96}};
+    const Case cases[] = {{97, 15, 10, 64},    {97, 25, 30, 64},    {97, -5, -10, 96},
+                          {129, -15, -30, 128}, {161, -15, -30, 96}, {161, 20, 30, 160}};
     for (const Case& c : cases) {
         RunSetup setup{c.upperBound, true, std::nullopt, -1};
         setup.slice = {
