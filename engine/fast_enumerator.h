@@ -15,7 +15,7 @@
 //
 // The candidates of levels 3, 2 and 1 that place every cell go deeper one by
 // one, in loop order; with AVX-512, level 0 runs for eight candidates of
-// level 1 at once, one loop in each lane (one or two registers per set). A
+// level 1 at once, one loop in each lane (one to four registers per set). A
 // level-0 loop with a candidate that places every cell holds a complete
 // cube: each such candidate in turn is written into the pool and cells,
 // with the current candidates of the outer fast levels, and the solution
@@ -365,6 +365,33 @@ struct ValueSets : Sets {
         // a branch, whose outcome the processor could not foresee.
         const std::int32_t up = kBase + (p >> 1), down = kLast - (p >> 1);
         return up ^ ((up ^ down) & -(p & 1));
+    }
+
+    // The first kLanes values of a set in loop order into `first` (for each
+    // one the set lacks, a value of no loop), and the rest of the set. Sets
+    // in a register go word by word in memory, since taking the lowest bit
+    // off the whole register in turn would cost some thirty cycles a value.
+    ZANTHE_INLINE static Set TakeFirstInLoopOrder(Set set, std::int64_t (&first)[kLanes]) {
+        if constexpr (requires { Set::FromWords(nullptr); }) {
+            std::uint64_t order[Sets::kWords];
+            Sets::InLoopOrder(set, order);
+            int k = 0;
+            for (int i = 0; i < Sets::kWords; ++i) {
+                for (; order[i] != 0 && k < kLanes; ++k) {
+                    first[k] = ValueInLoopOrder(64 * i + std::countr_zero(order[i]));
+                    order[i] &= order[i] - 1;
+                }
+            }
+            for (; k < kLanes; ++k) first[k] = ValueInLoopOrder(kBits);
+            return Sets::FromLoopOrder(order);
+        } else {
+            Set order = Sets::InLoopOrder(set);
+            for (std::int64_t& value : first) {
+                value = ValueInLoopOrder(Sets::LowestBit(order));  // a value of no loop once order is empty
+                order &= order - 1;
+            }
+            return Sets::FromLoopOrder(order);
+        }
     }
 
     // The values that come after v in loop order.
@@ -834,12 +861,7 @@ private:
         Working(0);
         if (view_.HasLaneTest()) return TakeTestedLanes(survivors);
         std::int64_t v[kLanes];
-        Set order = V::InLoopOrder(survivors);
-        for (std::int64_t& value : v) {
-            value = V::ValueInLoopOrder(V::LowestBit(order));  // a value of no loop once order is empty
-            order &= order - 1;
-        }
-        const Set rest = V::FromLoopOrder(order);
+        const Set rest = V::TakeFirstInLoopOrder(survivors, v);
         const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
         const LaneSet taken =
             in_lanes::TakenBy<Y8>(candidates, in_lanes::PartsWithTerm<Y8, 1, 1>{parts, candidates});

@@ -14,7 +14,9 @@ namespace zanthe {
 namespace detail {
 ZANTHE_ENUMERATIONS(extern, NarrowSets, ZANTHE_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WideSets, ZANTHE_PROFILED_ENUMERATIONS)
-ZANTHE_ENUMERATIONS(extern, RegisterSets, ZANTHE_NO_PROFILED_ENUMERATIONS)
+ZANTHE_ENUMERATIONS(extern, RegisterSets<3>, ZANTHE_PROFILED_ENUMERATIONS)
+ZANTHE_ENUMERATIONS(extern, RegisterSets<4>, ZANTHE_PROFILED_ENUMERATIONS)
+ZANTHE_ENUMERATIONS(extern, RegisterSets<8>, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<3>, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<4>, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<8>, ZANTHE_NO_PROFILED_ENUMERATIONS)
@@ -41,23 +43,28 @@ bool SetsHoldPool(const SearchState& state) {
 
 // The widths of the sets, narrowest first: one word up to U = 64, two up to
 // 96; then, on a processor with the lane instructions and for the variant
-// that uses them, one AVX-512 register of eight words up to 288; otherwise
-// three words up to 128 and four up to 160, eight up to 288; then twice the
-// width at each step up to 32 words (U = 1,056), so that a set is at most
-// twice as wide as its bound needs. Only one and two words run level 0 in
-// lanes and have a profiled enumeration.
-using SetWidths = std::tuple<NarrowSets, WideSets, RegisterSets, WordArraySets<3>, WordArraySets<4>,
-                             WordArraySets<8>, WordArraySets<16>, WordArraySets<32>>;
+// that uses them, three words of an AVX-512 register up to 128, four up to
+// 160 and all eight up to 288; otherwise three words up to 128 and four up
+// to 160, eight up to 288; then twice the width at each step up to 32 words
+// (U = 1,056), so that a set is at most twice as wide as its bound needs.
+// One and two words and the three- and four-word registers run level 0 in
+// lanes (a register per word of a set for the last two) and have a profiled
+// enumeration.
+using SetWidths = std::tuple<NarrowSets, WideSets, RegisterSets<3>, RegisterSets<4>, RegisterSets<8>,
+                             WordArraySets<3>, WordArraySets<4>, WordArraySets<8>, WordArraySets<16>,
+                             WordArraySets<32>>;
 using WidestSets = std::tuple_element_t<std::tuple_size_v<SetWidths> - 1, SetWidths>;
 
 template <class Sets>
-constexpr bool kProfiled = std::is_same_v<Sets, NarrowSets> || std::is_same_v<Sets, WideSets>;
+constexpr bool kProfiled = std::is_same_v<Sets, NarrowSets> || std::is_same_v<Sets, WideSets> ||
+                           std::is_same_v<Sets, RegisterSets<3>> || std::is_same_v<Sets, RegisterSets<4>>;
 
 // Whether the run uses the sets when they are the narrowest that hold its
-// values: the register holds what three, four and eight words hold.
+// values: the registers hold what three, four and eight words hold.
 template <class Sets>
 bool SetsRun(bool lanes) {
-    if constexpr (std::is_same_v<Sets, RegisterSets>)
+    if constexpr (std::is_same_v<Sets, RegisterSets<3>> || std::is_same_v<Sets, RegisterSets<4>> ||
+                  std::is_same_v<Sets, RegisterSets<8>>)
         return lanes;
     else if constexpr (std::is_same_v<Sets, WordArraySets<3>> || std::is_same_v<Sets, WordArraySets<4>> ||
                        std::is_same_v<Sets, WordArraySets<8>>)

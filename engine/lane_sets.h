@@ -1,7 +1,8 @@
 // Sets of values in AVX-512 registers, one set in each of eight lanes, for
 // the fast enumeration's level 0 in lanes: one 64-bit word per lane (upper
-// bounds up to 64) or two (up to 96), bit for bit as the word sets hold
-// them. Internal to the engine.
+// bounds up to 64), two (up to 96) or the three or four words of the
+// register sets (up to 128 and 160), bit for bit as the sets of one loop
+// hold them. Internal to the engine.
 #pragma once
 
 #include <cstdint>
@@ -201,7 +202,148 @@ struct TwoWordLanes {
     }
 };
 
-// No lanes: the sets wider than two words run level 0 one loop at a time.
+// W words per lane, word i of the eight lanes in register i, for sets of W
+// words whose word 0 holds the lowest values (Set::FromWords and
+// Set::ToWords give and take them).
+template <int W, class Set>
+struct WordLanes {
+    static_assert(W > 2 && W <= 8);
+    static constexpr int kHalfWords = (W + 1) / 2;
+    struct LaneSet {
+        Lanes word[W];
+    };
+    // Every second value of 64W fits W/2 words (rounded up).
+    struct HalfSet {
+        Lanes word[kHalfWords];
+    };
+    struct Stored {
+        alignas(64) std::uint64_t word[W][kLanes] = {};
+        [[ZANTHE_LANES]] Set Lane(int lane) const {
+            std::uint64_t words[W];
+            for (int i = 0; i < W; ++i) words[i] = word[i][lane];
+            return Set::FromWords(words);
+        }
+    };
+
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet Empty() {
+        LaneSet r;
+        for (Lanes& w : r.word) w = _mm512_setzero_si512();
+        return r;
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet All(const Set& s) {
+        std::uint64_t words[8];
+        s.ToWords(words);
+        LaneSet r;
+        for (int i = 0; i < W; ++i) r.word[i] = _mm512_set1_epi64(static_cast<long long>(words[i]));
+        return r;
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet And(LaneSet a, const LaneSet& b) {
+        for (int i = 0; i < W; ++i) a.word[i] &= b.word[i];
+        return a;
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet Or(LaneSet a, const LaneSet& b) {
+        for (int i = 0; i < W; ++i) a.word[i] |= b.word[i];
+        return a;
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet Without(LaneSet a, const LaneSet& b) {
+        for (int i = 0; i < W; ++i) a.word[i] = _mm512_andnot_si512(b.word[i], a.word[i]);
+        return a;
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet Keep(__mmask8 keep, LaneSet a) {
+        for (Lanes& w : a.word) w = _mm512_maskz_mov_epi64(keep, w);
+        return a;
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static __mmask8 NotEmpty(const LaneSet& a) {
+        Lanes any = a.word[0];
+        for (int i = 1; i < W; ++i) any |= a.word[i];
+        return _mm512_test_epi64_mask(any, any);
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes Count(const LaneSet& a) {
+        Lanes n = _mm512_popcnt_epi64(a.word[0]);
+        for (int i = 1; i < W; ++i) n += _mm512_popcnt_epi64(a.word[i]);
+        return n;
+    }
+    // Bit i of word k is bit i - 64k of the set: a count that is negative
+    // or 64 or more leaves the word empty.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet BitAt(Lanes i) {
+        LaneSet r;
+        for (int k = 0; k < W; ++k)
+            r.word[k] =
+                _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(i, _mm512_set1_epi64(64 * k)));
+        return r;
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet AllIn(__mmask8 all) {
+        LaneSet r;
+        for (Lanes& w : r.word) w = _mm512_movm_epi64(all);
+        return r;
+    }
+    // With s = 64q + b (q rounded down, 0 <= b < 64) word k of the result
+    // is words k + q and k + q + 1 shifted down by b, either way; a word
+    // outside the set is empty. Each lane has its own q: the word k + q of
+    // each lane comes from the register that the lane's q picks.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet ShiftDown(const LaneSet& set, Lanes s) {
+        return Shifted<W>(set.word, s);
+    }
+    // ShiftDown of a set whose words from W/2 (rounded up) on are empty.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet ShiftDown(const HalfSet& set, Lanes s) {
+        return Shifted<kHalfWords>(set.word, s);
+    }
+    // Word k of the half: the even bits of words 2k and 2k + 1, as the
+    // word sets gather them.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static HalfSet Even(const LaneSet& a) {
+        HalfSet r;
+        for (int k = 0; k < kHalfWords; ++k) {
+            r.word[k] = EvenBitsOfLanes(a.word[2 * k]);
+            if (2 * k + 1 < W) r.word[k] |= _mm512_slli_epi64(EvenBitsOfLanes(a.word[2 * k + 1]), 32);
+        }
+        return r;
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static HalfSet Odd(const LaneSet& a) {
+        HalfSet r;
+        for (int k = 0; k < kHalfWords; ++k) {
+            r.word[k] = EvenBitsOfLanes(_mm512_srli_epi64(a.word[2 * k], 1));
+            if (2 * k + 1 < W)
+                r.word[k] |= _mm512_slli_epi64(EvenBitsOfLanes(_mm512_srli_epi64(a.word[2 * k + 1], 1)), 32);
+        }
+        return r;
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static HalfSet Pick(__mmask8 pick, HalfSet a, const HalfSet& b) {
+        for (int k = 0; k < kHalfWords; ++k) a.word[k] = _mm512_mask_blend_epi64(pick, a.word[k], b.word[k]);
+        return a;
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static void Store(Stored& to, const LaneSet& a) {
+        for (int i = 0; i < W; ++i) _mm512_store_si512(to.word[i], a.word[i]);
+    }
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet Load(const Stored& from) {
+        LaneSet r;
+        for (int i = 0; i < W; ++i) r.word[i] = _mm512_load_si512(from.word[i]);
+        return r;
+    }
+
+private:
+    // ShiftDown of the first N words (the others empty): word j + q of
+    // each lane for j = 0 ... W, picked by the masks of the lanes whose q is
+    // d, for each d that reads a word of the set; then each word of the
+    // result from two of them.
+    template <int N>
+    [[ZANTHE_LANES]] ZANTHE_INLINE static LaneSet Shifted(const Lanes (&word)[N], Lanes s) {
+        const Lanes q = _mm512_srai_epi64(s, 6);
+        const Lanes b = _mm512_and_si512(s, _mm512_set1_epi64(63));
+        __mmask8 qIs[N + W];  // qIs[d + W]: the lanes whose q is d, -W <= d < N
+        for (int d = -W; d < N; ++d) qIs[d + W] = _mm512_cmpeq_epi64_mask(q, _mm512_set1_epi64(d));
+        Lanes at[W + 1];  // at[j]: word j + q
+        for (int j = 0; j <= W; ++j) {
+            at[j] = _mm512_setzero_si512();
+            for (int d = -j; d < N - j; ++d)
+                if (d >= -W) at[j] = _mm512_mask_mov_epi64(at[j], qIs[d + W], word[j + d]);
+        }
+        LaneSet r;
+        for (int k = 0; k < W; ++k) r.word[k] = _mm512_shrdv_epi64(at[k], at[k + 1], b);
+        return r;
+    }
+};
+
+// No lanes: the other sets run level 0 one loop at a time.
 struct NoLanes {
     struct LaneSet {};
     struct HalfSet {};

@@ -309,12 +309,15 @@ TEST_P(FastSearch, SlicesAboveSixtyFourAgree) {
 }
 
 // Slices of one value of c04 and one of c11 at bounds whose sets take three
-// words or more, on either side of a change of width (128 three words, 160
-// and 161 four and eight, 255 and 256 eight), and at 1000 (32 words); each
+// words or more, on either side of a change of width (128 three words, 129
+// and 160 four, 161 eight, 255 and 256 eight), and at 1000 (32 words); each
 // to a pump of the event loop, with and without reduction, with c11 at
 // either end of its loop or in the middle. Above 96 the lanes variant holds
-// its sets in one AVX-512 register up to 288 and the words variant in arrays
-// of words.
+// its sets in three words of an AVX-512 register up to 128 and four up to
+// 160, with level 0 in lanes, and in all eight up to 288; the words variant
+// in arrays of words.
+// Without reduction the slices below 161 find cubes in several loops of
+// level 0 of one loop of level 1, whose lanes take them from one test.
 TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
     struct Case {
         std::int32_t upperBound;
@@ -325,10 +328,18 @@ TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
     };
     const Case cases[] = {
         {97, false, 0, -27, 100},   {97, false, 20, 30, 100},    {97, true, 0, -31, 60},
-        {128, false, -15, -58, 100}, {128, true, 20, -62, 100},   {160, false, -31, -90, 30},
+        {128, false, -15, -58, 100}, {128, true, 20, -62, 100},   {129, false, -32, -64, 60},
+        {129, true, 20, -64, 60},    {129, false, 20, 30, 60},    {160, false, -31, -90, 30},
         {161, false, -32, -91, 30},  {161, true, 20, -95, 30},    {255, false, 20, -185, 20},
         {255, true, -10, -185, 20},  {256, false, 20, -186, 20},  {256, true, 20, -190, 20},
         {1000, false, 20, 30, 20},   {1000, true, 20, -930, 8},
+    };
+    // Two reports in a row whose cells of levels 2 to 7 are the same: cubes
+    // from two loops of level 0 under one loop of level 1.
+    auto inOneLoopOfLevelOne = [](const Snapshot& a, const Snapshot& b) {
+        for (int level = 2; level < kLevelCount; ++level)
+            if (a.cells[kLoopCell[level]] != b.cells[kLoopCell[level]]) return false;
+        return a.cells[kLoopCell[1]] != b.cells[kLoopCell[1]];
     };
     for (const Case& c : cases) {
         RunSetup setup{c.upperBound, c.reduce, std::nullopt, c.pumpsAllowed};
@@ -336,15 +347,26 @@ TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
             .hasFirst = true, .first = c.c04, .last = c.c04, .c11Loop = C04Slice::C11Loop::one, .c11 = c.c11};
         const Trace t = ExpectSameRun(setup);
         EXPECT_GE(CountOf(t, "report"), 1u) << Name(setup);
+        if (!c.reduce && c.upperBound <= 160) {
+            const Snapshot* previous = nullptr;
+            bool severalInOneLoop = false;
+            for (const Snapshot& s : t.calls) {
+                if (s.event != "report") continue;
+                severalInOneLoop |= previous != nullptr && inOneLoopOfLevelOne(*previous, s);
+                previous = &s;
+            }
+            EXPECT_TRUE(severalInOneLoop) << Name(setup);
+        }
         if (HasFailure()) break;
     }
 }
 
 // Reducing runs whose limits come within narrower sets than those they
 // started with: at U = 97 and 161 the bound falls to 96 and below (two
-// words) and at U = 97 on to 64 and below (one word), and the run goes on
-// with those sets from the loop where the limits came within them. Every
-// hook sees what the reference engine shows, to the end of the slice.
+// words) and at U = 97 on to 64 and below (one word), at 129 to 128 (three
+// words) and at 161 to 160 (four), and the run goes on with those sets
+// from the loop where the limits came within them. Every hook sees what
+// the reference engine shows, to the end of the slice.
 TEST_P(FastSearch, RunsGoOnWithNarrowerSetsOnceTheLimitsAllow) {
     struct Case {
         std::int32_t upperBound;
@@ -352,7 +374,8 @@ TEST_P(FastSearch, RunsGoOnWithNarrowerSetsOnceTheLimitsAllow) {
         std::int32_t c11;
         std::int32_t endsAtMost;  // the smallest upper bound the slice reaches
     };
-    const Case cases[] = {{97, 15, 10, 64}, {97, 25, 30, 64}, {97, -5, -10, 96}, {161, -15, -30, 96}};
+    const Case cases[] = {{97, 15, 10, 64},    {97, 25, 30, 64},    {97, -5, -10, 96},
+                          {129, -15, -30, 128}, {161, -15, -30, 96}, {161, 20, 30, 160}};
     for (const Case& c : cases) {
         RunSetup setup{c.upperBound, true, std::nullopt, -1};
         setup.slice = {
