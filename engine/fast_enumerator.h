@@ -42,6 +42,7 @@
 #include "engine/class_leader.h"
 #include "engine/lane_sets.h"
 #include "engine/register_sets.h"
+#include "engine/runtime_sets.h"
 
 // The enumeration below needs popcnt, lzcnt, tzcnt and pext; FastSearchFits
 // asks the processor for them before any of it runs. A width whose sets

@@ -20,6 +20,7 @@ ZANTHE_ENUMERATIONS(extern, WordArraySets<4>, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<8>, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<16>, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<32>, ZANTHE_NO_PROFILED_ENUMERATIONS)
+ZANTHE_ENUMERATIONS(extern, RuntimeWordSets, ZANTHE_NO_PROFILED_ENUMERATIONS)
 }  // namespace detail
 
 using namespace detail;
@@ -47,7 +48,7 @@ bool SetsHoldPool(const SearchState& state) {
 // twice as wide as its bound needs. Only one and two words run level 0 in
 // lanes and have a profiled enumeration.
 using SetWidths = std::tuple<NarrowSets, WideSets, RegisterSets, WordArraySets<3>, WordArraySets<4>,
-                             WordArraySets<8>, WordArraySets<16>, WordArraySets<32>>;
+                             WordArraySets<8>, WordArraySets<16>, WordArraySets<32>, RuntimeWordSets>;
 using WidestSets = std::tuple_element_t<std::tuple_size_v<SetWidths> - 1, SetWidths>;
 
 template <class Sets>
@@ -109,7 +110,12 @@ bool RunWith(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* p
         if (profile != nullptr)
             return RunEnumeration<Sets, true, LeadersOnly>(state, hooks, lanes, profile, narrower, level, from);
     }
-    // The wider sets run without the profile.
+    // The wider sets run without the profile; those of the run's width
+    // store the words of the values its pool indexes.
+    if constexpr (std::is_same_v<Sets, RuntimeWordSets>) {
+        const RuntimeWordWindow window(state.valuePool.First(), state.valuePool.Last());
+        return RunEnumeration<Sets, false, LeadersOnly>(state, hooks, lanes, nullptr, narrower, level, from);
+    }
     return RunEnumeration<Sets, false, LeadersOnly>(state, hooks, lanes, nullptr, narrower, level, from);
 }
 

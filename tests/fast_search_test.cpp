@@ -187,11 +187,14 @@ INSTANTIATE_TEST_SUITE_P(Variants, FastSearch, ::testing::Values(FastVariant::kW
                              return info.param == FastVariant::kWords ? "Words" : "Lanes";
                          });
 
+// Every bound the program accepts (up to 1,000,000) fits; the sets of the
+// run's width hold values up to 1,000,032.
 TEST(FastSearchFits, TheBoundsUpToTheWidestSets) {
-    for (std::int32_t u : {1, 31, 32, 45, 58, 64, 65, 80, 96, 97, 128, 129, 200, 1000, 1056, 1057, 1'000'000}) {
+    for (std::int32_t u : {1, 31, 32, 45, 58, 64, 65, 80, 96, 97, 128, 129, 200, 1000, 1056, 1057, 2000, 100'000,
+                           1'000'000, 1'000'032, 1'000'033}) {
         SearchState state;
         PrepareSearchState(state, u, nullptr);
-        EXPECT_EQ(FastSearchFits(state), u <= 1056) << "U=" << u;
+        EXPECT_EQ(FastSearchFits(state), u <= 1'000'032) << "U=" << u;
     }
 }
 
@@ -310,11 +313,12 @@ TEST_P(FastSearch, SlicesAboveSixtyFourAgree) {
 
 // Slices of one value of c04 and one of c11 at bounds whose sets take three
 // words or more, on either side of a change of width (128 three words, 160
-// and 161 four and eight, 255 and 256 eight), and at 1000 (32 words); each
-// to a pump of the event loop, with and without reduction, with c11 at
-// either end of its loop or in the middle. Above 96 the lanes variant holds
-// its sets in one AVX-512 register up to 288 and the words variant in arrays
-// of words.
+// and 161 four and eight, 255 and 256 eight), at 1000 (32 words) and above
+// in sets of the run's width (1,057 and 2,000, and the largest bound,
+// 1,000,000); each to a pump of the event loop, with and without reduction,
+// with c11 at either end of its loop or in the middle. Above 96 the lanes
+// variant holds its sets in one AVX-512 register up to 288 and the words
+// variant in arrays of words.
 TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
     struct Case {
         std::int32_t upperBound;
@@ -328,7 +332,9 @@ TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
         {128, false, -15, -58, 100}, {128, true, 20, -62, 100},   {160, false, -31, -90, 30},
         {161, false, -32, -91, 30},  {161, true, 20, -95, 30},    {255, false, 20, -185, 20},
         {255, true, -10, -185, 20},  {256, false, 20, -186, 20},  {256, true, 20, -190, 20},
-        {1000, false, 20, 30, 20},   {1000, true, 20, -930, 8},
+        {1000, false, 20, 30, 20},   {1000, true, 20, -930, 8},   {1057, false, 20, 30, 20},
+        {1057, true, 20, 30, 200},   {2000, false, 20, 30, 20},   {2000, true, 20, 30, 200},
+        {1'000'000, false, 20, 30, 8}, {1'000'000, true, 20, -999'000, 8},
     };
     for (const Case& c : cases) {
         RunSetup setup{c.upperBound, c.reduce, std::nullopt, c.pumpsAllowed};
@@ -342,9 +348,11 @@ TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
 
 // Reducing runs whose limits come within narrower sets than those they
 // started with: at U = 97 and 161 the bound falls to 96 and below (two
-// words) and at U = 97 on to 64 and below (one word), and the run goes on
-// with those sets from the loop where the limits came within them. Every
-// hook sees what the reference engine shows, to the end of the slice.
+// words) and at U = 97 on to 64 and below (one word), and at U = 1,057 from
+// sets of the run's width through every narrower width to 64 and below; the
+// run goes on with those sets from the loop where the limits
+// came within them. Every hook sees what the reference engine shows, to the
+// end of the slice.
 TEST_P(FastSearch, RunsGoOnWithNarrowerSetsOnceTheLimitsAllow) {
     struct Case {
         std::int32_t upperBound;
@@ -352,7 +360,8 @@ TEST_P(FastSearch, RunsGoOnWithNarrowerSetsOnceTheLimitsAllow) {
         std::int32_t c11;
         std::int32_t endsAtMost;  // the smallest upper bound the slice reaches
     };
-    const Case cases[] = {{97, 15, 10, 64}, {97, 25, 30, 64}, {97, -5, -10, 96}, {161, -15, -30, 96}};
+    const Case cases[] = {{97, 15, 10, 64},  {97, 25, 30, 64},   {97, -5, -10, 96},
+                          {161, -15, -30, 96}, {1057, 15, 10, 64}};
     for (const Case& c : cases) {
         RunSetup setup{c.upperBound, true, std::nullopt, -1};
         setup.slice = {
