@@ -333,6 +333,7 @@ struct RuntimeWordSets {
             if ((a.block_ == nullptr) != (b.block_ == nullptr)) {
                 const Set& few = a.block_ == nullptr ? a : b;
                 const Set& block = a.block_ == nullptr ? b : a;
+                if (few.count_ == 0) return AllZero(block);
                 Set content = block;
                 content.complemented_ = false;
                 if (Count(content) != few.count_) return false;
@@ -495,6 +496,14 @@ private:
         } else {
             CombineBlocks(x, y, [](std::uint64_t a, std::uint64_t b) { return a & ~b; });
         }
+    }
+
+    // Whether the words of the block of s are all zero.
+    static bool AllZero(const Set& s) {
+        const std::uint64_t* w = s.block_->Words();
+        for (std::int32_t i = 0, n = runtimeWindow.words; i < n; ++i)
+            if (w[i] != 0) return false;
+        return true;
     }
 
     // The lowest and highest bit of words from ... to - 1 of the full
