@@ -45,8 +45,10 @@ bool SetsHoldPool(const SearchState& state) {
 // that uses them, one AVX-512 register of eight words up to 288; otherwise
 // three words up to 128 and four up to 160, eight up to 288; then twice the
 // width at each step up to 32 words (U = 1,056), so that a set is at most
-// twice as wide as its bound needs. Only one and two words run level 0 in
-// lanes and have a profiled enumeration.
+// twice as wide as its bound needs; above, sets of the run's width
+// (runtime_sets.h), which store the words of the run's pool, up to
+// U = 1,000,032. Only one and two words run level 0 in lanes and have a
+// profiled enumeration.
 using SetWidths = std::tuple<NarrowSets, WideSets, RegisterSets, WordArraySets<3>, WordArraySets<4>,
                              WordArraySets<8>, WordArraySets<16>, WordArraySets<32>, RuntimeWordSets>;
 using WidestSets = std::tuple_element_t<std::tuple_size_v<SetWidths> - 1, SetWidths>;
