@@ -1150,6 +1150,8 @@ private:
                     seg.restCounted = true;
                     survivors = seg.survivors;
                 }
+            } else if (unwindLevel_ == kAbandonRun) {
+                return;  // a stop asked for below: the rest of the loop is not run
             }
         }
     }
