@@ -4,9 +4,11 @@
 // checks that they agree on the solutions, the marks, the working displays
 // and the smallest upper bound. The fast engine runs as this processor runs
 // it by default ("fast"), and with its one-word loops only ("fast-words").
-// Last, for each workload, a profiled run of the fast engine shows each
-// level's share of the time (the level's own work, without the levels below
-// it) and the loops and candidates (free values of the loop cell) it tried.
+// Last, for each workload up to U = 96, a profiled run of the fast engine
+// shows each level's share of the time (the level's own work, without the
+// levels below it) and the loops and candidates (free values of the loop
+// cell) it tried. The slices at U = 1,000, 2,000 and 1,000,000 run on the
+// fast engine's two forms only.
 //
 //   zanthe_bench [-r N] [NAME...]   the named workloads (all by default),
 //                                   each engine N times (1 by default), the
@@ -46,13 +48,31 @@ struct Workload {
     bool reduce;
     zanthe::C04Slice slice = {};  // the whole loop of c04 unless set
     bool withReference = true;    // the reference engine runs too
+    std::int64_t pumps = -1;      // the run ends at this pump of the event loop; -1: runs to its end
 };
 
+// One value of c04 and one of c11 at a large bound, to the given pump.
+constexpr Workload LargeBoundSlice(const char* name, std::int32_t upperBound, std::int64_t pumps) {
+    return {name,
+            upperBound,
+            false,
+            {.hasFirst = true, .first = 20, .last = 20, .c11Loop = zanthe::C04Slice::C11Loop::one, .c11 = 30},
+            false,
+            pumps};
+}
+
 // The two yardsticks: a full count without reduction, and the window's
-// defaults run to the end.
+// defaults run to the end. Then the cost of a mark at large bounds, in the
+// widest sets of a fixed width (U = 1,000, 32 words) and in sets of the
+// run's width (2,000 and 1,000,000), where nearly every loop of level 0
+// holds a cube: slices of c04 = 20 and c11 = 30, each to a pump of the
+// event loop (at each solution) that takes about a second.
 constexpr Workload kWorkloads[] = {
     {"u56-full", 56, false},
     {"u64-defaults", 64, true},
+    LargeBoundSlice("u1000-slice", 1000, 1'000'000),
+    LargeBoundSlice("u2000-slice", 2000, 1'000'000),
+    LargeBoundSlice("u1000000-slice", 1'000'000, 2'000),
 };
 
 struct Engine {
@@ -82,8 +102,10 @@ struct Solutions {
 
 class CollectingHooks : public zanthe::SearchHooks {
 public:
-    CollectingHooks(const SearchState& state, bool reduce) : state_(state), reduce_(reduce) {}
+    CollectingHooks(const SearchState& state, const Workload& w)
+        : state_(state), reduce_(w.reduce), pumps_(w.pumps) {}
     bool ReduceUpperBound() override { return reduce_; }
+    bool PumpEvents() override { return --pumps_ != 0; }
     bool ReportSolution() override {
         ++solutions.count;
         for (std::int32_t v : state_.cells.value)
@@ -96,6 +118,7 @@ public:
 private:
     const SearchState& state_;
     bool reduce_;
+    std::int64_t pumps_;  // until the run ends; below 0: never
 };
 
 struct Outcome {
@@ -111,7 +134,7 @@ Outcome RunOnce(const Workload& w, const Engine& engine) {
     SearchState state;
     zanthe::PrepareSearchState(state, w.upperBound, nullptr);
     state.c04Slice = w.slice;
-    CollectingHooks hooks(state, w.reduce);
+    CollectingHooks hooks(state, w);
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
     engine.run(state, hooks);
@@ -151,7 +174,7 @@ bool Run(const Workload& w, int repeats, const std::vector<std::string_view>& on
             best.cpuSeconds = std::min(best.cpuSeconds, again.cpuSeconds);
         }
         std::printf(
-            "%-13s %-10s U=%-3d reduce=%-3s solutions=%-3llu smallest=%-3d marks=%-11llu displays=%-9llu "
+            "%-15s %-10s U=%-3d reduce=%-3s solutions=%-3llu smallest=%-3d marks=%-11llu displays=%-9llu "
             "%8.3f s %8.3f s cpu %6.3f ns/mark\n",
             w.name, engine.name, w.upperBound, w.reduce ? "on" : "off",
             static_cast<unsigned long long>(best.solutions.count), best.smallestUpperBound,
@@ -169,16 +192,17 @@ bool Run(const Workload& w, int repeats, const std::vector<std::string_view>& on
     bool agree = true;
     for (const Outcome& o : outcomes) agree &= SameResults(o, outcomes[0]);
     if (outcomes.size() > 1)
-        std::printf("%-13s %s, %s %.2f times as fast as %s\n", w.name,
+        std::printf("%-15s %s, %s %.2f times as fast as %s\n", w.name,
                     agree ? "engines agree (solutions, marks, displays, smallest bound)" : "ENGINES DISAGREE",
                     names[1], outcomes[0].cpuSeconds / outcomes[1].cpuSeconds, names[0]);
-    if (!only.empty()) return agree;
+    // Only one and two words have a profiled enumeration.
+    if (!only.empty() || w.upperBound > 96) return agree;
     std::uint64_t profiledMarks = 0;
     zanthe::bench::PrintLevelProfile(w.name, repeats, [&](zanthe::LevelProfile& profile) {
         SearchState state;
         zanthe::PrepareSearchState(state, w.upperBound, nullptr);
         state.c04Slice = w.slice;
-        CollectingHooks hooks(state, w.reduce);
+        CollectingHooks hooks(state, w);
         const zanthe::FastVariant variant = zanthe::FastVariantRuns(zanthe::FastVariant::kLanes)
                                                 ? zanthe::FastVariant::kLanes
                                                 : zanthe::FastVariant::kWords;

@@ -12,8 +12,8 @@ namespace zanthe::driver {
 
 namespace {
 
-// Bounds up to 1,056 (those of the fast engine's sets) are cut into values
-// of c04 and c11; above them there would be too many units for what each is
+// Bounds up to 1,056 (those of the fast engine's sets of a fixed width) are
+// cut into values of c04 and c11; above them there would be too many units for what each is
 // worth, so a unit is a whole value of c04 and all count alike.
 constexpr std::int32_t kWidestPoolOfFineUnits = 2048;
 // Up to U = 96 every unit's work is estimated by walks of its own. Above,

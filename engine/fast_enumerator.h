@@ -49,6 +49,7 @@
 #include "engine/lane_loops.h"
 #include "engine/lane_sets.h"
 #include "engine/register_sets.h"
+#include "engine/runtime_sets.h"
 
 // The enumeration below needs popcnt, lzcnt, tzcnt and pext; FastSearchFits
 // asks the processor for them before any of it runs. A width whose sets
@@ -842,6 +843,8 @@ private:
                     marks_ += Evaluate(seg, GivenParts<Level>{parts}, freeValues, loopValues);
                     survivors = seg.survivors;
                 }
+            } else if (unwindLevel_ == kAbandonRun) {
+                return;  // a stop asked for below: the rest of the loop is not run
             }
         }
     }

@@ -22,6 +22,7 @@ ZANTHE_ENUMERATIONS(extern, WordArraySets<4>, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<8>, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<16>, ZANTHE_NO_PROFILED_ENUMERATIONS)
 ZANTHE_ENUMERATIONS(extern, WordArraySets<32>, ZANTHE_NO_PROFILED_ENUMERATIONS)
+ZANTHE_ENUMERATIONS(extern, RuntimeWordSets, ZANTHE_NO_PROFILED_ENUMERATIONS)
 }  // namespace detail
 
 using namespace detail;
@@ -46,13 +47,14 @@ bool SetsHoldPool(const SearchState& state) {
 // that uses them, three words of an AVX-512 register up to 128, four up to
 // 160 and all eight up to 288; otherwise three words up to 128 and four up
 // to 160, eight up to 288; then twice the width at each step up to 32 words
-// (U = 1,056), so that a set is at most twice as wide as its bound needs.
-// One and two words and the three- and four-word registers run level 0 in
-// lanes (a register per word of a set for the last two) and have a profiled
-// enumeration.
+// (U = 1,056), so that a set is at most twice as wide as its bound needs;
+// above, sets of the run's width (runtime_sets.h), which store the words of
+// the run's pool, up to U = 1,000,032. One and two words and the three- and
+// four-word registers run level 0 in lanes (a register per word of a set
+// for the last two) and have a profiled enumeration.
 using SetWidths = std::tuple<NarrowSets, WideSets, RegisterSets<3>, RegisterSets<4>, RegisterSets<8>,
                              WordArraySets<3>, WordArraySets<4>, WordArraySets<8>, WordArraySets<16>,
-                             WordArraySets<32>>;
+                             WordArraySets<32>, RuntimeWordSets>;
 using WidestSets = std::tuple_element_t<std::tuple_size_v<SetWidths> - 1, SetWidths>;
 
 template <class Sets>
@@ -116,7 +118,12 @@ bool RunWith(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* p
         if (profile != nullptr)
             return RunEnumeration<Sets, true, LeadersOnly>(state, hooks, lanes, profile, narrower, level, from);
     }
-    // The wider sets run without the profile.
+    // The wider sets run without the profile; those of the run's width
+    // store the words of the values its pool indexes.
+    if constexpr (std::is_same_v<Sets, RuntimeWordSets>) {
+        const RuntimeWordWindow window(state.valuePool.First(), state.valuePool.Last());
+        return RunEnumeration<Sets, false, LeadersOnly>(state, hooks, lanes, nullptr, narrower, level, from);
+    }
     return RunEnumeration<Sets, false, LeadersOnly>(state, hooks, lanes, nullptr, narrower, level, from);
 }
 

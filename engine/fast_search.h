@@ -1,6 +1,7 @@
 // A second enumeration that tries all values of the loop cell of each inner
-// level at once, with the free values of the pool held as 1 to 32 machine
-// words, as many as the upper bound needs.
+// level at once, with the free values of the pool held as machine words, as
+// many as the upper bound needs: 1 to 32 words of a width fixed when
+// compiled, and above U = 1,056 as many as the run's pool needs.
 #pragma once
 
 #include <array>
@@ -12,9 +13,10 @@
 namespace zanthe {
 
 // Whether the fast enumeration can run the state: every value the pool can
-// index lies in -992 ... 1057 (upper bounds up to 1,056, 32 more per word),
-// and the processor has the bit instructions it relies on (popcnt, lzcnt,
-// tzcnt, pext). RunFastSearch runs other states with RunSearch.
+// index lies in -999,967 ... 1,000,033 (upper bounds up to 1,000,032, every
+// bound the program accepts), and the processor has the bit instructions it
+// relies on (popcnt, lzcnt, tzcnt, pext). RunFastSearch runs other states
+// with RunSearch.
 bool FastSearchFits(const SearchState& state);
 
 // How the fast enumeration runs level 0. kWords: one loop at a time, with

@@ -187,11 +187,14 @@ INSTANTIATE_TEST_SUITE_P(Variants, FastSearch, ::testing::Values(FastVariant::kW
                              return info.param == FastVariant::kWords ? "Words" : "Lanes";
                          });
 
+// Every bound the program accepts (up to 1,000,000) fits; the sets of the
+// run's width hold values up to 1,000,032.
 TEST(FastSearchFits, TheBoundsUpToTheWidestSets) {
-    for (std::int32_t u : {1, 31, 32, 45, 58, 64, 65, 80, 96, 97, 128, 129, 200, 1000, 1056, 1057, 1'000'000}) {
+    for (std::int32_t u : {1, 31, 32, 45, 58, 64, 65, 80, 96, 97, 128, 129, 200, 1000, 1056, 1057, 2000, 100'000,
+                           1'000'000, 1'000'032, 1'000'033}) {
         SearchState state;
         PrepareSearchState(state, u, nullptr);
-        EXPECT_EQ(FastSearchFits(state), u <= 1056) << "U=" << u;
+        EXPECT_EQ(FastSearchFits(state), u <= 1'000'032) << "U=" << u;
     }
 }
 
@@ -310,12 +313,13 @@ TEST_P(FastSearch, SlicesAboveSixtyFourAgree) {
 
 // Slices of one value of c04 and one of c11 at bounds whose sets take three
 // words or more, on either side of a change of width (128 three words, 129
-// and 160 four, 161 eight, 255 and 256 eight), and at 1000 (32 words); each
-// to a pump of the event loop, with and without reduction, with c11 at
-// either end of its loop or in the middle. Above 96 the lanes variant holds
-// its sets in three words of an AVX-512 register up to 128 and four up to
-// 160, with level 0 in lanes, and in all eight up to 288; the words variant
-// in arrays of words.
+// and 160 four, 161 eight, 255 and 256 eight), at 1000 (32 words) and above
+// in sets of the run's width (1,057 and 2,000, and the largest bound,
+// 1,000,000); each to a pump of the event loop, with and without reduction,
+// with c11 at either end of its loop or in the middle. Above 96 the lanes
+// variant holds its sets in three words of an AVX-512 register up to 128 and
+// four up to 160, with level 0 in lanes, and in all eight up to 288; the
+// words variant in arrays of words.
 // Without reduction the slices below 161 find cubes in several loops of
 // level 0 of one loop of level 1, whose lanes take them from one test.
 TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
@@ -332,7 +336,9 @@ TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
         {129, true, 20, -64, 60},    {129, false, 20, 30, 60},    {160, false, -31, -90, 30},
         {161, false, -32, -91, 30},  {161, true, 20, -95, 30},    {255, false, 20, -185, 20},
         {255, true, -10, -185, 20},  {256, false, 20, -186, 20},  {256, true, 20, -190, 20},
-        {1000, false, 20, 30, 20},   {1000, true, 20, -930, 8},
+        {1000, false, 20, 30, 20},   {1000, true, 20, -930, 8},   {1057, false, 20, 30, 20},
+        {1057, true, 20, 30, 200},   {2000, false, 20, 30, 20},   {2000, true, 20, 30, 200},
+        {1'000'000, false, 20, 30, 8}, {1'000'000, true, 20, -999'000, 8},
     };
     // Two reports in a row whose cells of levels 2 to 7 are the same: cubes
     // from two loops of level 0 under one loop of level 1.
@@ -364,9 +370,10 @@ TEST_P(FastSearch, SlicesWiderThanTwoWordsAgree) {
 // Reducing runs whose limits come within narrower sets than those they
 // started with: at U = 97 and 161 the bound falls to 96 and below (two
 // words) and at U = 97 on to 64 and below (one word), at 129 to 128 (three
-// words) and at 161 to 160 (four), and the run goes on with those sets
-// from the loop where the limits came within them. Every hook sees what
-// the reference engine shows, to the end of the slice.
+// words), at 161 to 160 (four), and at U = 1,057 from sets of the run's
+// width through every narrower width to 64 and below; the run goes on with
+// those sets from the loop where the limits came within them. Every hook
+// sees what the reference engine shows, to the end of the slice.
 TEST_P(FastSearch, RunsGoOnWithNarrowerSetsOnceTheLimitsAllow) {
     struct Case {
         std::int32_t upperBound;
@@ -375,7 +382,8 @@ TEST_P(FastSearch, RunsGoOnWithNarrowerSetsOnceTheLimitsAllow) {
         std::int32_t endsAtMost;  // the smallest upper bound the slice reaches
     };
     const Case cases[] = {{97, 15, 10, 64},    {97, 25, 30, 64},    {97, -5, -10, 96},
-                          {129, -15, -30, 128}, {161, -15, -30, 96}, {161, 20, 30, 160}};
+                          {129, -15, -30, 128}, {161, -15, -30, 96}, {161, 20, 30, 160},
+                          {1057, 15, 10, 64}};
     for (const Case& c : cases) {
         RunSetup setup{c.upperBound, true, std::nullopt, -1};
         setup.slice = {

@@ -140,9 +140,10 @@ TEST_P(Interrupted, RunEndsWithItsSummary) {
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
 // At bounds where every loop is wide (the fast enumeration in sets of many
-// words up to 1,056, the reference enumeration above), before and during
-// the search, the first stop signal ends the run
-// within a second, with its summary; a second ends it at once.
+// words, up to 31,250 at U = 1,000,000, where a loop of c09 or c23 has
+// millions of candidates that place their cells), before and during the
+// search, the first stop signal ends the run within a second, with its
+// summary; a second ends it at once.
 struct WideRun {
     const char* name;
     std::vector<std::string> arguments;
