@@ -370,8 +370,9 @@ struct ValueSets : Sets {
 
     // The first kLanes values of a set in loop order into `first` (for each
     // one the set lacks, a value of no loop), and the rest of the set. Sets
-    // in a register go word by word in memory, since taking the lowest bit
-    // off the whole register in turn would cost some thirty cycles a value.
+    // in a vector register go word by word in general registers, since
+    // taking the lowest bit off the whole register in turn cost some thirty
+    // cycles a value.
     ZANTHE_INLINE static Set TakeFirstInLoopOrder(Set set, std::int64_t (&first)[kLanes]) {
         if constexpr (requires { Set::FromWords(nullptr); }) {
             std::uint64_t order[Sets::kWords];
