@@ -135,11 +135,14 @@ ZANTHE_INLINE typename Y::Set ClashAt(const P& parts) {
     }
 }
 
-template <class Y, int J, class P, std::size_t... E>
-ZANTHE_INLINE typename Y::Set ClashesAt(const P& parts, std::index_sequence<E...>) {
-    typename Y::Set clashes = Y::Empty();
-    ((clashes = Y::Or(clashes, ClashAt<Y, J, E>(parts))), ...);
-    return clashes;
+template <class Y, int J, class P>
+ZANTHE_INLINE typename Y::Set ClashesAt(const P& parts) {
+    return [&]<std::size_t... E>(std::index_sequence<E...>) {
+        typename Y::Set clashes = Y::Empty();
+        ((clashes = Y::Or(clashes, ClashAt<Y, J, E>(parts))), ...);
+        return clashes;
+    }
+    (std::make_index_sequence<ClashesOf<P::kLevel>().size()>{});
 }
 
 // The values a candidate v and its dependents hold, `values` giving the
@@ -180,8 +183,7 @@ ZANTHE_INLINE bool EvaluateFrom(const P& parts, const Allowed<Y>& allowed, typen
             reached = Y::And(reached, Takes<Y, Level, J>(part, allowed));
         else if constexpr (partner == kLoopCellPosition)
             reached = Y::And(reached, allowed.values);
-        reached = Y::Without(reached,
-                             ClashesAt<Y, J>(parts, std::make_index_sequence<ClashesOf<Level>().size()>{}));
+        reached = Y::Without(reached, ClashesAt<Y, J>(parts));
         if (Y::IsEmpty(reached)) {
             recorder.template Ends<J>(placed...);
             return false;
