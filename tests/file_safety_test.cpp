@@ -714,15 +714,17 @@ TEST_F(FileSafety, FullDiskEndsTheRunAndItResumesOnceThereIsRoom) {
 }
 
 // 6. A reader that goes away (EPIPE with SIGPIPE ignored) ends the run at
-// once with exit status 4.
+// once with exit status 4: long before the whole count of U = 66, which
+// takes minutes on one core (under the sanitizers, far longer), is done.
 TEST(ReaderGoneAway, EndsTheRunWithFour) {
     const std::string status = Folder() + "-pipe-status";
     const auto started = Clock::now();
     ASSERT_EQ(std::system(("trap '' PIPE; (" + std::string(ZANTHE_SEARCH) +
-                           " -u 62 --no-reduce --json 2>/dev/null; echo $? >" + status + ") | head -c 100 >/dev/null")
+                           " -u 66 --no-reduce --json --threads 1 2>/dev/null; echo $? >" + status +
+                           ") | head -c 100 >/dev/null")
                               .c_str()),
               0);
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(20));
     EXPECT_EQ(ReadFile(status), "4\n");
     std::remove(status.c_str());
 }
