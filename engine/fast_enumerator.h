@@ -1008,8 +1008,15 @@ private:
 template <class Sets, bool Profiled, bool LeadersOnly>
 bool RunEnumeration(SearchState& state, SearchHooks& hooks, bool lanes, LevelProfile* profile,
                     const NarrowerSets& narrower, int level, const FreeCells* from) {
+#ifdef ZANTHE_WITHOUT_ENUMERATION
+    // A build that runs no search (the fuzz targets) leaves the enumeration
+    // out, which clang takes many minutes to compile without optimization.
+    (void)lanes, (void)profile, (void)narrower, (void)level, (void)from;
+    return RunSearch(state, hooks);
+#else
     FastEnumerator<Sets, Profiled, LeadersOnly> enumerator(state, hooks, lanes, profile, narrower);
     return from != nullptr ? enumerator.RunFrom(level, *from) : enumerator.Run();
+#endif
 }
 
 // An explicit instantiation of RunEnumeration (prefix extern: its
