@@ -6,10 +6,20 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/cube_model.h"
 
 namespace zanthe::detail {
+
+// A level's dependents, their number, and their parts (or values), as the
+// fast enumeration and the hooks' view read them.
+template <int Level>
+inline constexpr auto kDependents = DependentsOf<Level>();
+template <int Level>
+inline constexpr int kCount = static_cast<int>(DependentCount(Level));
+template <int Level>
+using Parts = std::array<std::int32_t, static_cast<std::size_t>(DependentCount(Level))>;
 
 // How the cells of a level pair up. Every level places its cells in
 // complement pairs: the loop cell with its first dependent, and each further

@@ -571,13 +571,7 @@ private:
         }
     }
 
-    template <int Level>
-    static constexpr auto kDependents = DependentsOf<Level>();
-    template <int Level>
-    static constexpr int kCount = static_cast<int>(DependentCount(Level));
 
-    template <int Level>
-    using Parts = std::array<std::int32_t, static_cast<std::size_t>(DependentCount(Level))>;
 
     // The limits as the loops test them, refreshed after each solution step,
     // the only one that changes them: the values strictly between them as a

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "engine/candidate_loop.h"
+#include "engine/cell_pairs.h"
 #include "engine/cube_model.h"
 #include "engine/lane_sets.h"
 
@@ -74,12 +75,6 @@ class HookView {
     using Set = typename V::Set;
     using LaneSet = typename L::LaneSet;
     static constexpr bool kHasLanes = !std::is_same_v<L, NoLanes>;
-    template <int Level>
-    static constexpr auto kDependents = DependentsOf<Level>();
-    template <int Level>
-    static constexpr int kCount = static_cast<int>(DependentCount(Level));
-    template <int Level>
-    using Parts = std::array<std::int32_t, static_cast<std::size_t>(DependentCount(Level))>;
 
 public:
     template <int Level>
