@@ -121,6 +121,24 @@ constexpr auto ClashesOf() {
     return clash;
 }
 
+// The clashes of a level at which a candidate is refused at dependent J, as
+// positions in ClashesOf: a few of the level's clashes at each dependent.
+template <int Level, int J>
+constexpr int ClashCountAt() {
+    int n = 0;
+    for (const Clash& clash : ClashesOf<Level>()) n += clash.refusedAt == J;
+    return n;
+}
+template <int Level, int J>
+constexpr auto ClashesRefusedAt() {
+    std::array<std::size_t, ClashCountAt<Level, J>()> refused{};
+    constexpr auto clashes = ClashesOf<Level>();
+    std::size_t n = 0;
+    for (std::size_t e = 0; e < clashes.size(); ++e)
+        if (clashes[e].refusedAt == J) refused[n++] = e;
+    return refused;
+}
+
 template <int Level>
 constexpr bool HasDoubledLoopCell() {
     for (const CellFormula& f : DependentsOf<Level>()) {

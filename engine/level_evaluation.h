@@ -115,34 +115,34 @@ constexpr int CoefficientOf() {
         return DependentsOf<Level>()[Position].CoefficientOfLevel(Level);
 }
 
-// The candidates refused at dependent J because two of their own pairs
-// clash.
-template <class Y, int J, std::size_t E, class P>
+// The candidates that clash E of the level refuses: two of their own pairs
+// share a value class.
+template <class Y, std::size_t E, class P>
 ZANTHE_INLINE typename Y::Set ClashAt(const P& parts) {
     constexpr int Level = P::kLevel;
     constexpr Clash clash = ClashesOf<Level>()[E];
-    if constexpr (clash.refusedAt != J) {
-        return Y::Empty();
-    } else {
-        constexpr int ce = CoefficientOf<Level, clash.earlier>();
-        constexpr int cl = CoefficientOf<Level, clash.later>();
-        const typename Y::Part pe = PartOf<Y, clash.earlier>(parts);
-        const typename Y::Part pl = PartOf<Y, clash.later>(parts);
-        if constexpr (clash.crossed)
-            return SolutionOf<Y, ce + cl>(Y::Constant(kComplementSum) - pe - pl);
-        else
-            return SolutionOf<Y, cl - ce>(pe - pl);
-    }
+    constexpr int ce = CoefficientOf<Level, clash.earlier>();
+    constexpr int cl = CoefficientOf<Level, clash.later>();
+    const typename Y::Part pe = PartOf<Y, clash.earlier>(parts);
+    const typename Y::Part pl = PartOf<Y, clash.later>(parts);
+    if constexpr (clash.crossed)
+        return SolutionOf<Y, ce + cl>(Y::Constant(kComplementSum) - pe - pl);
+    else
+        return SolutionOf<Y, cl - ce>(pe - pl);
 }
 
-template <class Y, int J, class P>
-ZANTHE_INLINE typename Y::Set ClashesAt(const P& parts) {
-    return [&]<std::size_t... E>(std::index_sequence<E...>) {
-        typename Y::Set clashes = Y::Empty();
-        ((clashes = Y::Or(clashes, ClashAt<Y, J, E>(parts))), ...);
-        return clashes;
-    }
-    (std::make_index_sequence<ClashesOf<P::kLevel>().size()>{});
+// The candidates refused at dependent J because two of their own pairs
+// clash: the clashes refused there, K... their places in ClashesRefusedAt.
+// A function of its own rather than a lambda, so that it is always inlined:
+// GCC 12 left such a lambda out of line in places, and under the sanitizers
+// those copies let clashing candidates of level 0 in lanes through (at
+// U = 58, cubes that repeat a value).
+template <class Y, int J, class P, std::size_t... K>
+ZANTHE_INLINE typename Y::Set ClashesAt(const P& parts, std::index_sequence<K...>) {
+    [[maybe_unused]] constexpr auto refused = ClashesRefusedAt<P::kLevel, J>();
+    typename Y::Set clashes = Y::Empty();
+    ((clashes = Y::Or(clashes, ClashAt<Y, refused[K]>(parts))), ...);
+    return clashes;
 }
 
 // The values a candidate v and its dependents hold, `values` giving the
@@ -183,7 +183,8 @@ ZANTHE_INLINE bool EvaluateFrom(const P& parts, const Allowed<Y>& allowed, typen
             reached = Y::And(reached, Takes<Y, Level, J>(part, allowed));
         else if constexpr (partner == kLoopCellPosition)
             reached = Y::And(reached, allowed.values);
-        reached = Y::Without(reached, ClashesAt<Y, J>(parts));
+        reached = Y::Without(reached,
+                             ClashesAt<Y, J>(parts, std::make_index_sequence<ClashCountAt<Level, J>()>{}));
         if (Y::IsEmpty(reached)) {
             recorder.template Ends<J>(placed...);
             return false;
