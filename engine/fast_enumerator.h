@@ -411,6 +411,7 @@ struct OneLoop {
     using HalfSet = Set;
     using Marks = std::uint64_t;
     static constexpr int kBase = V::kBase;
+    static constexpr ClashTest kClashes = ClashTest::compilersChoice;
 
     ZANTHE_INLINE static Part Constant(std::int32_t c) { return c; }
 
@@ -570,8 +571,6 @@ private:
             profile_->candidates[level] += candidates;
         }
     }
-
-
 
     // The limits as the loops test them, refreshed after each solution step,
     // the only one that changes them: the values strictly between them as a

@@ -133,16 +133,33 @@ ZANTHE_INLINE typename Y::Set ClashAt(const P& parts) {
 
 // The candidates refused at dependent J because two of their own pairs
 // clash: the clashes refused there, K... their places in ClashesRefusedAt.
-// A function of its own rather than a lambda, so that it is always inlined:
-// GCC 12 left such a lambda out of line in places, and under the sanitizers
-// those copies let clashing candidates of level 0 in lanes through (at
-// U = 58, cubes that repeat a value).
 template <class Y, int J, class P, std::size_t... K>
 ZANTHE_INLINE typename Y::Set ClashesAt(const P& parts, std::index_sequence<K...>) {
     [[maybe_unused]] constexpr auto refused = ClashesRefusedAt<P::kLevel, J>();
     typename Y::Set clashes = Y::Empty();
     ((clashes = Y::Or(clashes, ClashAt<Y, refused[K]>(parts))), ...);
     return clashes;
+}
+
+// Where the clashes at a dependent are tested, as the layer asks
+// (ClashTest, cell_pairs.h).
+template <class Y, int J, class P, std::size_t... K>
+inline typename Y::Set ClashesWhereBest(const P& parts, std::index_sequence<K...> refused) {
+    return ClashesAt<Y, J>(parts, refused);
+}
+template <class Y, int J, class P, std::size_t... K>
+[[gnu::noinline]] typename Y::Set ClashesApart(const P& parts, std::index_sequence<K...> refused) {
+    return ClashesAt<Y, J>(parts, refused);
+}
+template <class Y, int J, class P>
+ZANTHE_INLINE typename Y::Set ClashesTestedAt(const P& parts) {
+    constexpr auto refused = std::make_index_sequence<ClashCountAt<P::kLevel, J>()>{};
+    if constexpr (Y::kClashes == ClashTest::inlined)
+        return ClashesAt<Y, J>(parts, refused);
+    else if constexpr (Y::kClashes == ClashTest::compilersChoice)
+        return ClashesWhereBest<Y, J>(parts, refused);
+    else
+        return ClashesApart<Y, J>(parts, refused);
 }
 
 // The values a candidate v and its dependents hold, `values` giving the
@@ -183,8 +200,7 @@ ZANTHE_INLINE bool EvaluateFrom(const P& parts, const Allowed<Y>& allowed, typen
             reached = Y::And(reached, Takes<Y, Level, J>(part, allowed));
         else if constexpr (partner == kLoopCellPosition)
             reached = Y::And(reached, allowed.values);
-        reached = Y::Without(reached,
-                             ClashesAt<Y, J>(parts, std::make_index_sequence<ClashCountAt<Level, J>()>{}));
+        reached = Y::Without(reached, ClashesTestedAt<Y, J>(parts));
         if (Y::IsEmpty(reached)) {
             recorder.template Ends<J>(placed...);
             return false;
