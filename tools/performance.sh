@@ -41,6 +41,8 @@ runs=(
     "U = 64, complete count, 2 threads|-u 64 --no-reduce -q --threads 2"
     "U = 64, census, 2 threads|-u 64 --no-reduce --census -q --threads 2"
     "U = 80, census, 2 threads|-u 80 --no-reduce --census -q --threads 2"
+    "U = 96, reduction on (39 solutions, down to 58)|-u 96 -q"
+    "U = 97, reduction on, the first bound of three-word sets|-u 97 -q"
 )
 # The window's jobs, each timed as a whole process headless and in the
 # window (under Qt's offscreen platform): a description, zanthe-search's
