@@ -59,13 +59,30 @@ struct PendingCells {
 
 // Level 0 in lanes: for each dependent, the sets of the eight loops of the
 // latest group of loops that placed it (the last loop with a set that is
-// not empty placed it last) and their parts.
+// not empty placed it last) and their parts. A test of a group writes each
+// dependent it places as it goes, into the entry's other copy, so that the
+// sets leave their registers at once; the group's copies become the latest
+// when its loops end, and stay the other copies when one completes a cube,
+// whose test is kept apart (HookView::LaneTest).
 template <class LaneSets>
 struct PendingLanes {
     static constexpr int kCount = static_cast<int>(DependentCount(0));
-    typename LaneSets::Stored placedBy[kCount];
-    alignas(64) std::int64_t part[kCount][kLanes] = {};
-    int depth = 0;  // dependents from here on hold nothing
+    struct Placement {
+        typename LaneSets::Stored placedBy;
+        alignas(64) std::int64_t part[kLanes] = {};
+    };
+    Placement copies[kCount][2];
+    std::uint32_t latest = 0;  // bit j: the copy of dependent j that is the latest
+    int depth = 0;             // dependents from here on hold nothing
+
+    Placement& Latest(int j) { return copies[j][latest >> j & 1]; }
+    Placement& Next(int j) { return copies[j][(latest >> j & 1) ^ 1]; }
+    // The group whose test placed dependents 0 ... placed - 1 is the latest
+    // to have placed them.
+    void Adopt(int placed) {
+        latest ^= (1u << placed) - 1;
+        depth = std::max(depth, placed);
+    }
 };
 
 // V: the value sets (ValueSets in fast_enumerator.h); L: the same sets in
@@ -109,14 +126,13 @@ public:
             pending.placedBy[J] = reached;
             pending.part[J] = part;
         }
-        template <int J, class... Placed>
-        ZANTHE_INLINE void Ends(Placed...) {
+        template <int J>
+        ZANTHE_INLINE void Ends() {
             seg.survivors = 0;
             seg.depth = J + 1;
             pending.depth = std::max(pending.depth, J);
         }
-        template <class... Placed>
-        ZANTHE_INLINE void Completes(const Set& reached, const Set&, std::uint64_t, Placed...) {
+        ZANTHE_INLINE void Completes(const Set& reached, const Set&, std::uint64_t) {
             seg.survivors = reached;
             seg.depth = kCount<Level> + 1;
             pending.depth = kCount<Level>;
@@ -127,12 +143,12 @@ public:
         return {seg, PendingOf<Level>()};
     }
 
-    // What the test of eight loops in lanes finds, recorded at its end:
-    // when every loop ends before placing every cell, what the dependents
-    // reached leave pending; when a lane places every cell, the whole test
-    // with the candidates of level 1 in the lanes (v), those after them
-    // (rest) and the lanes used, kept for TakeTestedLanes. Inline, so that
-    // the sets go from their registers straight there.
+    // What the test of eight loops in lanes finds: each dependent placed,
+    // as it goes, into the pending lanes' other copy; when every loop ends
+    // before placing every cell, those copies become the pending ones; when
+    // a lane places every cell, the whole test with the candidates of level
+    // 1 in the lanes (v), those after them (rest) and the lanes used is kept
+    // for TakeTestedLanes, and the pending lanes stay as they were.
     struct LanesRecorder {
         HookView& view;
         const std::int64_t (&v)[kLanes];
@@ -140,27 +156,26 @@ public:
         unsigned used;
 
         template <int J>
-        [[ZANTHE_LANES]] ZANTHE_INLINE void Places(const LaneSet&, Lanes) {}
-        template <int J, class... Placed>
-        [[ZANTHE_LANES]] ZANTHE_INLINE void Ends(Placed... placed) {
-            PendingLanes<L>& pending = view.pendingLanes_;
-            int j = 0;
-            ((L::Store(pending.placedBy[j], placed.placedBy),
-              _mm512_store_si512(pending.part[j], placed.part), ++j),
-             ...);
-            pending.depth = std::max(pending.depth, J);
+        [[ZANTHE_LANES]] ZANTHE_INLINE void Places(const LaneSet& reached, Lanes part) {
+            auto& placement = view.pendingLanes_.Next(J);
+            L::Store(placement.placedBy, reached);
+            _mm512_store_si512(placement.part, part);
         }
-        template <class... Placed>
+        template <int J>
+        [[ZANTHE_LANES]] ZANTHE_INLINE void Ends() {
+            view.pendingLanes_.Adopt(J);
+        }
         [[ZANTHE_LANES]] ZANTHE_INLINE void Completes(const LaneSet& reached, const LaneSet& values,
-                                                      Lanes marks, Placed... placed) {
+                                                      Lanes marks) {
             LaneTest& test = view.laneTest_;
             test.complete = L::NotEmpty(reached);
             L::Store(test.values, values);
             _mm512_store_si512(test.marks, marks);
-            int j = 0;
-            ((L::Store(test.placedBy[j], placed.placedBy), _mm512_store_si512(test.part[j], placed.part),
-              ++j),
-             ...);
+            for (int j = 0; j < kCount<0>; ++j) {
+                const auto& placement = view.pendingLanes_.Next(j);
+                L::Store(test.placedBy[j], L::Load(placement.placedBy));
+                _mm512_store_si512(test.part[j], _mm512_load_si512(placement.part));
+            }
             std::copy(std::begin(v), std::end(v), std::begin(test.v));
             test.rest = rest;
             test.remaining = used;
@@ -300,8 +315,9 @@ public:
         for (; j < kCount<0>; ++j) {
             const LaneSet placedBy = L::Keep(static_cast<__mmask8>(done), L::Load(test.placedBy[j]));
             if (L::NotEmpty(placedBy) == 0) break;
-            L::Store(pendingLanes_.placedBy[j], placedBy);
-            _mm512_store_si512(pendingLanes_.part[j], _mm512_load_si512(test.part[j]));
+            auto& pending = pendingLanes_.Latest(j);
+            L::Store(pending.placedBy, placedBy);
+            _mm512_store_si512(pending.part, _mm512_load_si512(test.part[j]));
         }
         pendingLanes_.depth = std::max(pendingLanes_.depth, j);
         _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) +
@@ -349,14 +365,14 @@ private:
 
     [[ZANTHE_LANES, gnu::noinline]] void CatchUpLanes(std::uint64_t& marks) {
         for (int j = 0; j < pendingLanes_.depth; ++j) {
-            const unsigned used = L::NotEmpty(L::Load(pendingLanes_.placedBy[j]));
+            auto& pending = pendingLanes_.Latest(j);
+            const unsigned used = L::NotEmpty(L::Load(pending.placedBy));
             if (used == 0) continue;
             const int last = std::bit_width(used) - 1;
             const CellFormula& f = kDependents<0>[j];
-            s_.cells[f.cell] =
-                static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
-                f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j].Lane(last));
-            L::Store(pendingLanes_.placedBy[j], L::Empty());
+            s_.cells[f.cell] = static_cast<std::int32_t>(pending.part[last]) +
+                               f.CoefficientOfLevel(0) * V::LastInLoopOrder(pending.placedBy.Lane(last));
+            L::Store(pending.placedBy, L::Empty());
         }
         pendingLanes_.depth = 0;
         marks += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_load_si512(laneMarks_)));

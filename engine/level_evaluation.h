@@ -174,24 +174,19 @@ ZANTHE_INLINE typename Y::Set TakenBy(typename Y::Part v, const P& values) {
     (std::make_integer_sequence<int, DependentCount(P::kLevel)>{});
 }
 
-// The candidates that placed dependent J, and its part.
-template <class Y>
-struct Placement {
-    typename Y::Set placedBy;
-    typename Y::Part part;
-};
-
 // Dependents J, J + 1, ... for the candidates in `reached`, which have
-// placed dependents 0 ... J - 1 (`placed`), their marks added to `marks`.
-// The recorder hears of each dependent that some candidate places
-// (Places), and of the end: the dependent that none places (Ends), or the
-// candidates that place every cell (Completes). True in the last case.
-template <int J, class Y, class P, class Recorder, class... Placed>
+// placed dependents 0 ... J - 1, their marks added to `marks`. The
+// recorder hears of each dependent that some candidate places (Places:
+// the candidates and the part, which it keeps, so that they need not stay
+// in registers to the end), and of the end: the dependent that none places
+// (Ends), or the candidates that place every cell (Completes). True in the
+// last case.
+template <int J, class Y, class P, class Recorder>
 ZANTHE_INLINE bool EvaluateFrom(const P& parts, const Allowed<Y>& allowed, typename Y::Set reached,
-                                typename Y::Marks& marks, Recorder& recorder, Placed... placed) {
+                                typename Y::Marks& marks, Recorder& recorder) {
     constexpr int Level = P::kLevel;
     if constexpr (J == DependentCount(Level)) {
-        recorder.Completes(reached, allowed.values, marks, placed...);
+        recorder.Completes(reached, allowed.values, marks);
         return true;
     } else {
         constexpr int partner = PartnersOf<Level>()[J];
@@ -202,12 +197,11 @@ ZANTHE_INLINE bool EvaluateFrom(const P& parts, const Allowed<Y>& allowed, typen
             reached = Y::And(reached, allowed.values);
         reached = Y::Without(reached, ClashesTestedAt<Y, J>(parts));
         if (Y::IsEmpty(reached)) {
-            recorder.template Ends<J>(placed...);
+            recorder.template Ends<J>();
             return false;
         }
         recorder.template Places<J>(reached, part);
         marks += Y::Count(reached);
-        return EvaluateFrom<J + 1>(parts, allowed, reached, marks, recorder, placed...,
-                                   Placement<Y>{reached, part});
+        return EvaluateFrom<J + 1>(parts, allowed, reached, marks, recorder);
     }
 }
