@@ -141,14 +141,13 @@ constexpr auto ClashesRefusedAt() {
 
 // Where the test of a loop (level_evaluation.h) tests the clashes at a
 // dependent, as its layer of operations asks (kClashes): inlined, which
-// the lanes of one or two registers need (GCC 12 left some of them out of
-// line, and under the sanitizers those copies let clashing candidates
-// through: at U = 58, cubes that repeat a value); where the compiler finds
-// best, which for one loop at a time leaves the dependents that few
-// candidates reach as calls; or always in a call of its own, for lanes of
-// three or four registers, whose evaluation inlined whole holds more than
-// the registers do (a sixth slower at U = 97).
-enum class ClashTest { inlined, compilersChoice, apart };
+// the lanes need (GCC 12 left some of them out of line, and under the
+// sanitizers those copies let clashing candidates through: at U = 58,
+// cubes that repeat a value; in calls of their own, three- and four-word
+// lanes spilled their registers around each call); or where the compiler
+// finds best, which for one loop at a time leaves the dependents that few
+// candidates reach as calls.
+enum class ClashTest { inlined, compilersChoice };
 
 template <int Level>
 constexpr bool HasDoubledLoopCell() {

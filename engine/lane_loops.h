@@ -25,10 +25,7 @@ struct EightLoops {
     using HalfSet = typename L::HalfSet;
     using Marks = Lanes;  // the marks of each lane's loop
     static constexpr int kBase = Base;
-    // Sets of more than two registers test their clashes in calls of their
-    // own, the others inline (level_evaluation.h).
-    static constexpr ClashTest kClashes = sizeof(Set) > 2 * sizeof(Lanes) ? ClashTest::apart
-                                                                          : ClashTest::inlined;
+    static constexpr ClashTest kClashes = ClashTest::inlined;
 
     [[ZANTHE_LANES]] ZANTHE_INLINE static Part Constant(std::int64_t c) { return _mm512_set1_epi64(c); }
 

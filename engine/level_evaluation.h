@@ -147,19 +147,13 @@ template <class Y, int J, class P, std::size_t... K>
 inline typename Y::Set ClashesWhereBest(const P& parts, std::index_sequence<K...> refused) {
     return ClashesAt<Y, J>(parts, refused);
 }
-template <class Y, int J, class P, std::size_t... K>
-[[gnu::noinline]] typename Y::Set ClashesApart(const P& parts, std::index_sequence<K...> refused) {
-    return ClashesAt<Y, J>(parts, refused);
-}
 template <class Y, int J, class P>
 ZANTHE_INLINE typename Y::Set ClashesTestedAt(const P& parts) {
     constexpr auto refused = std::make_index_sequence<ClashCountAt<P::kLevel, J>()>{};
     if constexpr (Y::kClashes == ClashTest::inlined)
         return ClashesAt<Y, J>(parts, refused);
-    else if constexpr (Y::kClashes == ClashTest::compilersChoice)
-        return ClashesWhereBest<Y, J>(parts, refused);
     else
-        return ClashesApart<Y, J>(parts, refused);
+        return ClashesWhereBest<Y, J>(parts, refused);
 }
 
 // The values a candidate v and its dependents hold, `values` giving the
