@@ -60,29 +60,17 @@ struct PendingCells {
 // Level 0 in lanes: for each dependent, the sets of the eight loops of the
 // latest group of loops that placed it (the last loop with a set that is
 // not empty placed it last) and their parts. A test of a group writes each
-// dependent it places as it goes, into the entry's other copy, so that the
-// sets leave their registers at once; the group's copies become the latest
-// when its loops end, and stay the other copies when one completes a cube,
-// whose test is kept apart (HookView::LaneTest).
+// dependent it places here as it goes, so that the sets leave their
+// registers at once. A group in which a loop completes a cube writes them
+// too, with that loop's; the cells that they leave pending are those of
+// level 0, which that cube's solution step writes before any hook sees
+// them.
 template <class LaneSets>
 struct PendingLanes {
     static constexpr int kCount = static_cast<int>(DependentCount(0));
-    struct Placement {
-        typename LaneSets::Stored placedBy;
-        alignas(64) std::int64_t part[kLanes] = {};
-    };
-    Placement copies[kCount][2];
-    std::uint32_t latest = 0;  // bit j: the copy of dependent j that is the latest
-    int depth = 0;             // dependents from here on hold nothing
-
-    Placement& Latest(int j) { return copies[j][latest >> j & 1]; }
-    Placement& Next(int j) { return copies[j][(latest >> j & 1) ^ 1]; }
-    // The group whose test placed dependents 0 ... placed - 1 is the latest
-    // to have placed them.
-    void Adopt(int placed) {
-        latest ^= (1u << placed) - 1;
-        depth = std::max(depth, placed);
-    }
+    typename LaneSets::Stored placedBy[kCount];
+    alignas(64) std::int64_t part[kCount][kLanes] = {};
+    int depth = 0;  // dependents from here on hold nothing
 };
 
 // V: the value sets (ValueSets in fast_enumerator.h); L: the same sets in
@@ -144,11 +132,9 @@ public:
     }
 
     // What the test of eight loops in lanes finds: each dependent placed,
-    // as it goes, into the pending lanes' other copy; when every loop ends
-    // before placing every cell, those copies become the pending ones; when
-    // a lane places every cell, the whole test with the candidates of level
-    // 1 in the lanes (v), those after them (rest) and the lanes used is kept
-    // for TakeTestedLanes, and the pending lanes stay as they were.
+    // pending as it goes; when a lane places every cell, the whole test
+    // with the candidates of level 1 in the lanes (v), those after them
+    // (rest) and the lanes used, kept for TakeTestedLanes.
     struct LanesRecorder {
         HookView& view;
         const std::int64_t (&v)[kLanes];
@@ -157,13 +143,12 @@ public:
 
         template <int J>
         [[ZANTHE_LANES]] ZANTHE_INLINE void Places(const LaneSet& reached, Lanes part) {
-            auto& placement = view.pendingLanes_.Next(J);
-            L::Store(placement.placedBy, reached);
-            _mm512_store_si512(placement.part, part);
+            L::Store(view.pendingLanes_.placedBy[J], reached);
+            _mm512_store_si512(view.pendingLanes_.part[J], part);
         }
         template <int J>
         [[ZANTHE_LANES]] ZANTHE_INLINE void Ends() {
-            view.pendingLanes_.Adopt(J);
+            view.pendingLanes_.depth = std::max(view.pendingLanes_.depth, J);
         }
         [[ZANTHE_LANES]] ZANTHE_INLINE void Completes(const LaneSet& reached, const LaneSet& values,
                                                       Lanes marks) {
@@ -171,10 +156,10 @@ public:
             test.complete = L::NotEmpty(reached);
             L::Store(test.values, values);
             _mm512_store_si512(test.marks, marks);
+            const PendingLanes<L>& placed = view.pendingLanes_;
             for (int j = 0; j < kCount<0>; ++j) {
-                const auto& placement = view.pendingLanes_.Next(j);
-                L::Store(test.placedBy[j], L::Load(placement.placedBy));
-                _mm512_store_si512(test.part[j], _mm512_load_si512(placement.part));
+                L::Store(test.placedBy[j], L::Load(placed.placedBy[j]));
+                _mm512_store_si512(test.part[j], _mm512_load_si512(placed.part[j]));
             }
             std::copy(std::begin(v), std::end(v), std::begin(test.v));
             test.rest = rest;
@@ -315,9 +300,8 @@ public:
         for (; j < kCount<0>; ++j) {
             const LaneSet placedBy = L::Keep(static_cast<__mmask8>(done), L::Load(test.placedBy[j]));
             if (L::NotEmpty(placedBy) == 0) break;
-            auto& pending = pendingLanes_.Latest(j);
-            L::Store(pending.placedBy, placedBy);
-            _mm512_store_si512(pending.part, _mm512_load_si512(test.part[j]));
+            L::Store(pendingLanes_.placedBy[j], placedBy);
+            _mm512_store_si512(pendingLanes_.part[j], _mm512_load_si512(test.part[j]));
         }
         pendingLanes_.depth = std::max(pendingLanes_.depth, j);
         _mm512_store_si512(laneMarks_, _mm512_load_si512(laneMarks_) +
@@ -365,14 +349,14 @@ private:
 
     [[ZANTHE_LANES, gnu::noinline]] void CatchUpLanes(std::uint64_t& marks) {
         for (int j = 0; j < pendingLanes_.depth; ++j) {
-            auto& pending = pendingLanes_.Latest(j);
-            const unsigned used = L::NotEmpty(L::Load(pending.placedBy));
+            const unsigned used = L::NotEmpty(L::Load(pendingLanes_.placedBy[j]));
             if (used == 0) continue;
             const int last = std::bit_width(used) - 1;
             const CellFormula& f = kDependents<0>[j];
-            s_.cells[f.cell] = static_cast<std::int32_t>(pending.part[last]) +
-                               f.CoefficientOfLevel(0) * V::LastInLoopOrder(pending.placedBy.Lane(last));
-            L::Store(pending.placedBy, L::Empty());
+            s_.cells[f.cell] =
+                static_cast<std::int32_t>(pendingLanes_.part[j][last]) +
+                f.CoefficientOfLevel(0) * V::LastInLoopOrder(pendingLanes_.placedBy[j].Lane(last));
+            L::Store(pendingLanes_.placedBy[j], L::Empty());
         }
         pendingLanes_.depth = 0;
         marks += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_load_si512(laneMarks_)));
