@@ -203,8 +203,8 @@ struct TwoWordLanes {
 };
 
 // W words per lane, word i of the eight lanes in register i, for sets of W
-// words whose word 0 holds the lowest values (Set::FromWords and
-// Set::ToWords give and take them).
+// words whose word 0 holds the lowest values (Set::ToWords gives them, and
+// Set(__m512i) takes them from the words of a register).
 template <int W, class Set>
 struct WordLanes {
     static_assert(W > 2 && W <= 8);
@@ -218,10 +218,17 @@ struct WordLanes {
     };
     struct Stored {
         alignas(64) std::uint64_t word[W][kLanes] = {};
-        [[ZANTHE_LANES]] Set Lane(int lane) const {
-            std::uint64_t words[W];
-            for (int i = 0; i < W; ++i) words[i] = word[i][lane];
-            return Set::FromWords(words);
+        // Word i of the lane into word i of a register, from the registers of
+        // the words: a vector load of the words stored one by one would wait
+        // some twenty cycles for the stores, which cost a solution in three
+        // words twice what it costs in two.
+        [[ZANTHE_LANES]] ZANTHE_INLINE Set Lane(int lane) const {
+            const Lanes at = _mm512_set1_epi64(lane);
+            Lanes words = _mm512_setzero_si512();
+            for (int i = 0; i < W; ++i)
+                words = _mm512_mask_permutexvar_epi64(words, static_cast<__mmask8>(1u << i), at,
+                                                      _mm512_load_si512(word[i]));
+            return Set(words);
         }
     };
 
