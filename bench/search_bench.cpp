@@ -13,13 +13,16 @@
 //   zanthe_bench [-r N] [NAME...]   the named workloads (all by default),
 //                                   each engine N times (1 by default), the
 //                                   best time shown
-//   zanthe_bench [-r N] -u U [-c FIRST[-LAST] [-k C11]]
+//   zanthe_bench [-r N] -u U [-c FIRST[-LAST] [-k C11]] [-p PUMPS]
 //                                   the full count of bound U (no reduction),
 //                                   of the values FIRST ... LAST of c04 only
 //                                   when given (and under each of them the
-//                                   value C11 of c11 only), on the fast
-//                                   engine's two forms, compared with each
-//                                   other: slices of the large bounds
+//                                   value C11 of c11 only), to the PUMPS-th
+//                                   pump of the event loop when given (one
+//                                   at each solution and working display),
+//                                   on the fast engine's two forms, compared
+//                                   with each other: slices of the large
+//                                   bounds
 //   ... -e ENGINE                   only the engines named (fast, fast-words,
 //                                   reference; repeatable), without the
 //                                   profile
@@ -220,9 +223,10 @@ bool Run(const Workload& w, int repeats, const std::vector<std::string_view>& on
 // The workload of -u U [-c FIRST[-LAST]], named as "u65-full" or
 // "u65-c04=10-12".
 Workload BoundWorkload(std::int32_t upperBound, const char* c04Values, const char* c11Value,
-                       std::string& name) {
+                       std::int64_t pumps, std::string& name) {
     Workload w{nullptr, upperBound, false};
     w.withReference = false;
+    w.pumps = pumps;
     name = "u" + std::to_string(upperBound);
     if (c04Values == nullptr) {
         name += "-full";
@@ -240,6 +244,7 @@ Workload BoundWorkload(std::int32_t upperBound, const char* c04Values, const cha
             name += "-c11=" + std::to_string(w.slice.c11);
         }
     }
+    if (pumps > 0) name += "-to-" + std::to_string(pumps);
     w.name = name.c_str();
     return w;
 }
@@ -251,6 +256,7 @@ int main(int argc, char** argv) {
     std::int32_t upperBound = 0;
     const char* c04Values = nullptr;
     const char* c11Value = nullptr;
+    std::int64_t pumps = -1;
     std::vector<std::string_view> wanted;
     std::vector<std::string_view> engines;
     for (int i = 1; i < argc; ++i) {
@@ -263,6 +269,8 @@ int main(int argc, char** argv) {
             c04Values = argv[++i];
         else if (arg == "-k" && i + 1 < argc)
             c11Value = argv[++i];
+        else if (arg == "-p" && i + 1 < argc)
+            pumps = std::max<std::int64_t>(1, std::atoll(argv[++i]));
         else if (arg == "-e" && i + 1 < argc)
             engines.push_back(argv[++i]);
         else
@@ -270,7 +278,7 @@ int main(int argc, char** argv) {
     }
     if (upperBound > 0) {
         std::string name;
-        return Run(BoundWorkload(upperBound, c04Values, c11Value, name), repeats, engines) ? 0 : 1;
+        return Run(BoundWorkload(upperBound, c04Values, c11Value, pumps, name), repeats, engines) ? 0 : 1;
     }
     bool agree = true;
     for (const Workload& w : kWorkloads) {

@@ -34,6 +34,13 @@ build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/
 # The bounds whose complete count the benchmark runs for one value of c04:
 # bound and value.
 slices=("64 16" "65 16")
+# Slices of larger bounds, where nearly every loop of level 0 holds a cube:
+# c04 = 20 and c11 = 30, each to a fixed pump of the event loop (one at each
+# cube and each working display), so that every bound finds about as many
+# cubes. The bound and the width of its sets.
+wide_slices=("96|two words" "97|three words" "128|three words" "160|four words" "200|eight words"
+    "256|eight words" "1000|32 words" "2000|62 words, the run's width")
+wide_slice_pumps=1000000
 # The headless runs, timed as whole processes: a description and the options.
 runs=(
     "U = 58, complete count, 1 thread|-u 58 --no-reduce -q --threads 1"
@@ -161,6 +168,11 @@ for slice in "${slices[@]}"; do
     read -r u c04 <<<"$slice"
     bench_rows "U = $u, complete count of c04 = $c04" -u "$u" -c "$c04" -e fast
 done
+for slice in "${wide_slices[@]}"; do
+    IFS='|' read -r u width <<<"$slice"
+    bench_rows "U = $u ($width), c04 = 20 and c11 = 30 to pump $(group $wide_slice_pumps)" \
+        -u "$u" -c 20 -k 30 -p "$wide_slice_pumps" -e fast
+done
 for run in "${runs[@]}"; do search_row "${run%%|*}" "${run#*|}"; done
 if [ -x "$window_bench" ]; then
     for job in "${window_jobs[@]}"; do
@@ -206,7 +218,9 @@ EOF
   and the planning of its work units included; the window runs under Qt's
   offscreen platform).
 - **per mark**: processor time over values marked, the figure that other
-  load disturbs least.
+  load disturbs least. In the slices of larger bounds most of it is the
+  work of each cube found (writing its cells for the hooks, the solution
+  step), and the marks per cube fall as the bound grows.
 - **against the reference engine**: the reference engine's processor time
   over this one's, on the same workload.
 - **engines**: \`reference\` tries one candidate after another; \`fast\`
