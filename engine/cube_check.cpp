@@ -36,10 +36,13 @@ std::uint64_t WrongLineSums(const CubeCells& cells, std::index_sequence<I...>) {
 // Whether the cube passes every check of FindCubeFault, in one pass without
 // a branch per line or cell: nearly every cube checked is sound, and the
 // search for the first fault's name runs only for one that is not. The
-// repeats are told by a word with bit (32 - v) mod 64 for each smaller value
-// v of a pair: a repeated value sets one bit twice, so 26 bits set mean 26
-// distinct values at any bound. Below -31 two distinct values may share a
-// bit; the cube then fails the pass and the full check decides.
+// repeats are told by two words of bits, bit (32 - v) mod 128 for each
+// smaller value v of a pair (at most 32): a repeated value sets one bit
+// twice, so 26 bits set mean 26 distinct values at any bound. Below -95
+// (upper bounds above 160) two distinct values may share a bit; the cube
+// then fails the pass and the full check decides.
+constexpr int kSeenWords = 2;
+
 template <std::size_t... I>
 bool PassesEveryCheck(const CubeCells& cells, std::int32_t lowBound, std::int32_t highBound,
                       std::index_sequence<I...> pairs) {
@@ -48,15 +51,18 @@ bool PassesEveryCheck(const CubeCells& cells, std::int32_t lowBound, std::int32_
     const auto span =
         static_cast<std::uint64_t>(std::max<std::int64_t>(std::int64_t{highBound} - lowBound - 1, 0));
     std::uint64_t wrong = WrongLineSums(cells, std::make_index_sequence<kStoredLines.size()>{});
-    std::uint64_t smallerValues = 0;
+    std::uint64_t seen[kSeenWords] = {};
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const std::int64_t a = first[i], b = second[i];
         wrong |= static_cast<std::uint64_t>(a + b - kComplementSum);
         wrong |= std::uint64_t{static_cast<std::uint64_t>(a - lowBound - 1) >= span};
         wrong |= std::uint64_t{static_cast<std::uint64_t>(b - lowBound - 1) >= span};
-        smallerValues |= std::uint64_t{1} << ((32 - std::min(a, b)) & 63);
+        const auto place = static_cast<std::uint64_t>(32 - std::min(a, b));
+        seen[place / 64 % kSeenWords] |= std::uint64_t{1} << (place % 64);
     }
-    return wrong == 0 && std::popcount(smallerValues) == static_cast<int>(pairs.size());
+    int distinct = 0;
+    for (const std::uint64_t word : seen) distinct += std::popcount(word);
+    return wrong == 0 && distinct == static_cast<int>(pairs.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -117,19 +123,26 @@ constexpr std::array<std::uint16_t, 4> kStoredInRegister = [] {
         wrong |= static_cast<__mmask16>(
             kStoredInRegister[static_cast<std::size_t>(r)] &
             ~(_mm512_cmpgt_epi32_mask(cube[r], low) & _mm512_cmplt_epi32_mask(cube[r], high)));
-    // The smaller values of the pairs, as bits 32 - v of one word; a value
-    // below -31 shifts its bit out, and the cube fails the pass (as do
-    // values outside the limits, refused above).
-    __m512i seen = _mm512_setzero_si512();
+    // The smaller values of the pairs, as bit 32 - v of the words of bits
+    // (word w shifts by 64w less): a value below -95 shifts its bit out of
+    // both, and the cube fails the pass (as do values outside the limits,
+    // refused above).
+    __m512i seen[kSeenWords] = {};
     for (const auto& group : kPairIndices) {
         const __m512i first = Pick(cube, group[0]), second = Pick(cube, group[1]);
         wrong |= _mm512_cmpneq_epi32_mask(_mm512_add_epi32(first, second), _mm512_set1_epi32(kComplementSum));
         const __m512i place = _mm512_sub_epi32(_mm512_set1_epi32(32), _mm512_min_epi32(first, second));
-        for (const __m256i half : {_mm512_castsi512_si256(place), _mm512_extracti64x4_epi64(place, 1)})
-            seen |= _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_cvtepu32_epi64(half));
+        for (const __m256i half : {_mm512_castsi512_si256(place), _mm512_extracti64x4_epi64(place, 1)}) {
+            const __m512i at = _mm512_cvtepu32_epi64(half);
+            for (int w = 0; w < kSeenWords; ++w)
+                seen[w] |=
+                    _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(at, _mm512_set1_epi64(64 * w)));
+        }
     }
-    const auto bits = static_cast<std::uint64_t>(_mm512_reduce_or_epi64(seen));
-    return wrong == 0 && std::popcount(bits) == static_cast<int>(kComplementPairs.size());
+    int distinct = 0;
+    for (const __m512i words : seen)
+        distinct += std::popcount(static_cast<std::uint64_t>(_mm512_reduce_or_epi64(words)));
+    return wrong == 0 && distinct == static_cast<int>(kComplementPairs.size());
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ TEST(CubeModel, CheckNamesTheFault) {
 // must agree with a plain count of distinct values, under the cube's own
 // bound, both near the classic range (the free cells of a known solution
 // moved a little: bounds up to 96, where one pass over a word of bits
-// decides) and far from it (random free cells: all pairs are compared); and
+// decides, and up to 160, where two words do) and far from it (random free
+// cells: all pairs are compared); and
 // the cube is refused when a value lies on the limits; the verdict is the
 // same under wider limits.
 TEST(CubeModel, CheckFindsRepeatedStoredValuesNearAndFarFromTheClassicRange) {
@@ -130,7 +131,8 @@ TEST(CubeModel, CheckFindsRepeatedStoredValuesNearAndFarFromTheClassicRange) {
         bool nearTheSolution;  // free cells of kCube58 plus low ... high, else low ... high
         int low, high;
         int repeats = 0, distinct = 0, withinNinetySix = 0;
-    } spreads[] = {{true, -2, 2}, {true, -8, 8}, {false, -300, 300}, {false, -40000, 40000}};
+        int repeatsFrom97To160 = 0;  // the least value -95 ... -32, beyond one word of bits
+    } spreads[] = {{true, -2, 2}, {true, -8, 8}, {false, -300, 300}, {false, -40000, 40000}, {true, -40, 40}};
     for (Spread& spread : spreads) {
         std::uniform_int_distribution<int> value(spread.low, spread.high);
         for (int trial = 0; trial < 3000; ++trial) {
@@ -151,6 +153,7 @@ TEST(CubeModel, CheckFindsRepeatedStoredValuesNearAndFarFromTheClassicRange) {
             (repeated ? spread.repeats : spread.distinct) += 1;
             const std::int32_t bound = UpperBoundOf(cells);
             spread.withinNinetySix += bound <= 96;
+            spread.repeatsFrom97To160 += repeated && bound >= 97 && bound <= 160;
             for (const CheckVariant variant : kCheckVariants) {
                 EXPECT_EQ(FindCubeFaultWith(cells, 64 - bound, bound + 1, variant),
                           repeated ? "two stored cells hold the same value" : "")
@@ -158,7 +161,7 @@ TEST(CubeModel, CheckFindsRepeatedStoredValuesNearAndFarFromTheClassicRange) {
                 EXPECT_NE(FindCubeFaultWith(cells, 65 - bound, bound, variant), "")
                     << "a value lies on the limits";
                 // Under the wider limits of U = 200 the first pass runs too
-                // while every smaller value of a pair lies above -32.
+                // while every smaller value of a pair lies above -96.
                 if (bound <= 200) {
                     EXPECT_EQ(FindCubeFaultWith(cells, 64 - 200, 201, variant),
                               repeated ? "two stored cells hold the same value" : "")
@@ -177,6 +180,7 @@ TEST(CubeModel, CheckFindsRepeatedStoredValuesNearAndFarFromTheClassicRange) {
     EXPECT_GT(spreads[2].distinct, 100);
     EXPECT_GT(spreads[3].distinct, 100);
     EXPECT_EQ(spreads[2].withinNinetySix + spreads[3].withinNinetySix, 0);
+    EXPECT_GT(spreads[4].repeatsFrom97To160, 1000);
 }
 
 TEST(CubeModel, WrittenCubeNeedsItsRepeatedCellsToRepeat) {
