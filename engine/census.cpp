@@ -139,16 +139,32 @@ void CensusRow::Add(const CensusRow& other) {
     leaderDigest += other.leaderDigest;
 }
 
+namespace {
+
+// splitmix64's mixing step, of each cell in turn.
+constexpr std::uint64_t MixedIn(std::uint64_t h, std::int32_t cell) {
+    h += 0x9e3779b97f4a7c15u + static_cast<std::uint32_t>(cell);
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9u;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebu;
+    return h ^ (h >> 31);
+}
+
+}  // namespace
+
 std::uint64_t LeaderHash(const CubeCells& leader) {
-    // splitmix64's mixing step over the 64 cells in turn.
     std::uint64_t h = 0;
-    for (int k = 1; k <= kCellCount; ++k) {
-        h += 0x9e3779b97f4a7c15u + static_cast<std::uint32_t>(leader[k]);
-        h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9u;
-        h = (h ^ (h >> 27)) * 0x94d049bb133111ebu;
-        h ^= h >> 31;
-    }
+    for (int k = 1; k <= kCellCount; ++k) h = MixedIn(h, leader[k]);
     return h;
+}
+
+void LeaderHashes(const CubeCells* leaders, int n, std::uint64_t* hashes) {
+    // Cell by cell across the leaders, so that their chains are independent
+    // from one step to the next.
+    std::array<std::uint64_t, 8> h{};
+    n = std::clamp(n, 0, static_cast<int>(h.size()));
+    for (int k = 1; k <= kCellCount; ++k)
+        for (int i = 0; i < static_cast<int>(h.size()); ++i) h[i] = MixedIn(h[i], i < n ? leaders[i][k] : 0);
+    std::copy_n(h.begin(), n, hashes);
 }
 
 CubeClass ClassOf(const CubeCells& cube, std::int32_t bound) {
@@ -204,22 +220,33 @@ void Census::Add(const CubeCells& solution) {
     row.cubes += maps;
     row.solutions += maps / 4;
     row.classes += maps / static_cast<std::uint64_t>(Transformations());
-    row.leaderDigest += LeaderHash(cube);
+    pendingLeaders_[static_cast<std::size_t>(pendingCount_)] = cube;
+    pendingBounds_[static_cast<std::size_t>(pendingCount_)] = bound;
+    if (++pendingCount_ == kLeadersHashedTogether) HashPendingLeaders();
     if (keepClasses_) classes_.push_back(ClassUnderAllMaps(cube, bound));
     if (keepLineClasses_)
         for (const CubeTransformation* g : LineClassRepresentatives())
             lineClasses_.push_back(ClassOf(g->Image(cube), bound));
 }
 
+void Census::HashPendingLeaders() const {
+    if (pendingCount_ == 0) return;
+    std::array<std::uint64_t, kLeadersHashedTogether> hashes;
+    LeaderHashes(pendingLeaders_.data(), pendingCount_, hashes.data());
+    for (std::size_t i = 0; i < static_cast<std::size_t>(pendingCount_); ++i)
+        rows_[pendingBounds_[i]].leaderDigest += hashes[i];
+    pendingCount_ = 0;
+}
+
 void Census::Add(const Census& other) {
-    for (const auto& [bound, row] : other.rows_) rows_[bound].Add(row);
+    for (const auto& [bound, row] : other.Rows()) rows_[bound].Add(row);
     classes_.insert(classes_.end(), other.classes_.begin(), other.classes_.end());
     lineClasses_.insert(lineClasses_.end(), other.lineClasses_.begin(), other.lineClasses_.end());
 }
 
 CensusRow Census::Total() const {
     CensusRow total;
-    for (const auto& [bound, row] : rows_) total.Add(row);
+    for (const auto& [bound, row] : Rows()) total.Add(row);
     return total;
 }
 

@@ -16,6 +16,7 @@
 // the parts adds up to the census of the whole.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -67,7 +68,10 @@ public:
     void AddClass(const CubeClass& c) { classes_.push_back(c); }
 
     // The rows by needed bound, rising.
-    const std::map<std::int32_t, CensusRow>& Rows() const { return rows_; }
+    const std::map<std::int32_t, CensusRow>& Rows() const {
+        HashPendingLeaders();
+        return rows_;
+    }
     CensusRow Total() const;
     bool KeepsClasses() const { return keepClasses_; }
     bool KeepsLineClasses() const { return keepLineClasses_; }
@@ -80,9 +84,20 @@ public:
     std::vector<CubeClass> LineClasses() const;
 
 private:
+    // The leaders counted whose hashes are not yet in their rows' digests:
+    // a hash is a chain of multiplications over the 64 cells, and eight
+    // chains run side by side in the time of about two. A digest is a sum,
+    // so the order does not matter; whatever reads the rows hashes them
+    // first.
+    static constexpr int kLeadersHashedTogether = 8;
+    void HashPendingLeaders() const;
+
     bool keepClasses_;
     bool keepLineClasses_;
-    std::map<std::int32_t, CensusRow> rows_;
+    mutable std::map<std::int32_t, CensusRow> rows_;
+    mutable std::array<CubeCells, kLeadersHashedTogether> pendingLeaders_{};
+    mutable std::array<std::int32_t, kLeadersHashedTogether> pendingBounds_{};
+    mutable int pendingCount_ = 0;
     std::vector<CubeClass> classes_;
     std::vector<CubeClass> lineClasses_;
 };
@@ -90,6 +105,9 @@ private:
 // The hash of a class's leader (all 64 cells) that CensusRow::leaderDigest
 // adds up.
 std::uint64_t LeaderHash(const CubeCells& leader);
+// LeaderHash of each of n leaders (at most 8) into hashes, their chains
+// interleaved.
+void LeaderHashes(const CubeCells* leaders, int n, std::uint64_t* hashes);
 
 // Whether `cube` (all 64 cells, a solution the enumeration meets) leads
 // its class. The maps that keep the four repeated values where they are

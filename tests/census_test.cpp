@@ -159,11 +159,12 @@ TEST_F(CompleteRun58, LeadersCountEveryClassOnceAndTheirOrbitsHoldEverySolution)
     ASSERT_EQ(found.size(), Solutions().size());
 
     std::set<std::array<std::int32_t, kCellCount + 1>> canonical;
-    std::uint64_t metByTheEnumeration = 0, cubes = 0, classes = 0;
+    std::uint64_t metByTheEnumeration = 0, cubes = 0, classes = 0, digest = 0;
     for (const CubeCells& s : Solutions()) {
         const CubeCells cube = FilledCube(s);
         if (!LeadsItsClass(cube)) continue;
         ++classes;
+        digest += LeaderHash(cube);
         const CubeClass c = ClassUnderAllMaps(cube, UpperBoundOf(s));
         EXPECT_TRUE(canonical.insert(c.cells.value).second) << "two leaders of one class";
         std::unordered_set<CubeCells, CubeHash> orbit;
@@ -187,6 +188,21 @@ TEST_F(CompleteRun58, LeadersCountEveryClassOnceAndTheirOrbitsHoldEverySolution)
     EXPECT_EQ(total.cubes, cubes);
     ASSERT_EQ(census.Rows().size(), 1u);
     EXPECT_EQ(census.Rows().begin()->first, 58);
+    // The digest of the published census files, whichever way the leaders'
+    // hashes are worked out.
+    EXPECT_EQ(total.leaderDigest, digest);
+    EXPECT_EQ(digest, 0x6722'12e6'101d'626eu);
+}
+
+// Hashes worked out together are each leader's own.
+TEST_F(CompleteRun58, LeadersHashedTogetherAsEachAlone) {
+    std::vector<CubeCells> cubes;
+    for (std::size_t i = 0; i < 8; ++i) cubes.push_back(FilledCube(Solutions()[i * 97]));
+    for (int n : {1, 3, 8}) {
+        std::uint64_t hashes[8] = {};
+        LeaderHashes(cubes.data(), n, hashes);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(hashes[i], i < n ? LeaderHash(cubes[i]) : 0) << n << " " << i;
+    }
 }
 
 // Parts of the run counted apart, in any order, add up to the whole.
@@ -206,6 +222,7 @@ TEST_F(CompleteRun58, PartsAddUpToTheWholeWhateverTheSplit) {
         EXPECT_EQ(a.symmetricClasses, b.symmetricClasses);
         EXPECT_EQ(a.stabilisers, b.stabilisers);
         EXPECT_EQ(a.allClasses, b.allClasses);
+        EXPECT_EQ(a.leaderDigest, b.leaderDigest);
         for (const auto& [x, y] :
              {std::pair{whole.Classes(), sum.Classes()}, {whole.LineClasses(), sum.LineClasses()}}) {
             ASSERT_EQ(x.size(), y.size());
