@@ -928,7 +928,12 @@ private:
             const std::int32_t v = V::FirstInLoopOrder(survivors);
             const Set after = V::AfterInLoopOrder(v);
             std::uint64_t upToV = 0;
-            for (const Set& r : reached) upToV += static_cast<std::uint64_t>(V::Count(r & ~after & ~counted));
+            const Set uncountedUpToV = ~after & ~counted;
+            if constexpr (requires { Sets::CountWithin(reached.data(), kCount<0> + 1, uncountedUpToV); }) {
+                upToV = Sets::CountWithin(reached.data(), kCount<0> + 1, uncountedUpToV);
+            } else {
+                for (const Set& r : reached) upToV += static_cast<std::uint64_t>(V::Count(r & ~after & ~counted));
+            }
             marks_ += upToV;
             uncounted -= upToV;
             counted = ~after;

@@ -68,6 +68,15 @@ struct RegisterSets {
     [[ZANTHE_LANES]] ZANTHE_INLINE static int Count(Set s) {
         return static_cast<int>(_mm512_reduce_add_epi64(_mm512_popcnt_epi64(s.word)));
     }
+    // The values of `within` that the first n of `sets` hold, all told: the
+    // words' counts add up in the register, and only their sum is reduced
+    // across it.
+    [[ZANTHE_LANES]] ZANTHE_INLINE static std::uint64_t CountWithin(const Set* sets, int n, Set within) {
+        __m512i counts = _mm512_setzero_si512();
+        for (int i = 0; i < n; ++i)
+            counts = _mm512_add_epi64(counts, _mm512_popcnt_epi64(_mm512_and_si512(sets[i].word, within.word)));
+        return static_cast<std::uint64_t>(_mm512_reduce_add_epi64(counts));
+    }
 
     // As the word sets: zeros below the lowest bit of the low half, above
     // the highest of the high half, above the highest of the low half and
