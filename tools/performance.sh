@@ -151,7 +151,10 @@ window_row() {  # description, window_run_bench options, marks
 commit=$(git -C "$root" rev-parse --short HEAD)
 git -C "$root" diff --quiet HEAD 2>/dev/null || commit="$commit with uncommitted changes"
 processor=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
-cores=$(nproc)
+cores=$(nproc --all)
+usable=$(nproc)  # fewer when the script runs under taskset
+on_cores="$cores cores"
+[ "$usable" = "$cores" ] || on_cores="$cores cores, the runs on $usable of them"
 lanes="one word at a time (the processor lacks AVX-512 F, DQ, VPOPCNTDQ or VBMI2)"
 flags=" $(grep -m1 '^flags' /proc/cpuinfo) "
 if [[ $flags == *" avx512f "* && $flags == *" avx512dq "* && $flags == *" avx512_vpopcntdq "* &&
@@ -198,7 +201,7 @@ measured them; run it again (\`-r N\` for the best of N, a build folder as
 its argument) to bring this page up to date.
 
 Measured at commit $commit (${build_type:-unknown} build) on $started, on
-$processor ($cores cores; the fast engine runs $lanes), best of $repeats. The
+$processor ($on_cores; the fast engine runs $lanes), best of $repeats. The
 load average over one minute (\`/proc/loadavg\`) was $load_before before the
 runs and $load_after after them (on $cores cores a load of $cores keeps every core
 busy): where it is above 0 other work ran beside them, which lengthens the
