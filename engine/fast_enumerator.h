@@ -214,6 +214,20 @@ struct WordArraySets {
         for (int i = 0; i < W; ++i) n += std::popcount(s.word[i]);
         return n;
     }
+    // The values of `within` that the first n of `sets` hold, all told, for
+    // sets each within the one before (the sets of a loop's test): a word
+    // in which the first holds none of `within` is empty in all of them,
+    // and the values between two candidates of a loop lie in a few words.
+    ZANTHE_INLINE static std::uint64_t CountWithin(const Set* sets, int n, const Set& within) {
+        std::uint64_t count = 0;
+        if (n == 0) return count;
+        for (int i = 0; i < W; ++i) {
+            const std::uint64_t m = within.word[i];
+            if ((sets[0].word[i] & m) == 0) continue;
+            for (int j = 0; j < n; ++j) count += static_cast<std::uint64_t>(std::popcount(sets[j].word[i] & m));
+        }
+        return count;
+    }
     // As NarrowSets: zeros below the lowest bit of the low half, above the
     // highest of the high half, above the highest of the low half and below
     // the lowest of the high half; kHalf when the half is empty.
@@ -574,9 +588,14 @@ private:
 
     // The limits as the loops test them, refreshed after each solution step,
     // the only one that changes them: the values strictly between them as a
-    // set, and as the bounds that Accepts reads.
+    // set, and as the bounds that Accepts reads. A step that leaves them (any
+    // step without reduction) leaves the set as it is, which at large bounds
+    // is a block of words.
     void RefreshInRange() {
+        if (limitsSet_ && low_ == s_.lowBound && high_ == s_.highBound) return;
+        limitsSet_ = true;
         low_ = s_.lowBound;
+        high_ = s_.highBound;
         const std::int64_t span = std::int64_t{s_.highBound} - s_.lowBound - 1;
         span_ = static_cast<std::uint64_t>(span > 0 ? span : 0);
         const std::int32_t first = std::max(s_.lowBound + 1, V::kBase);
@@ -994,7 +1013,9 @@ private:
     }
 
     std::int64_t low_ = 0;                                          // lowBound
+    std::int64_t high_ = 0;                                         // highBound
     std::uint64_t span_ = 0;                                        // highBound - lowBound - 1, at least 0
+    bool limitsSet_ = false;                                        // low_, high_ and inRange_ are set
     Set inRange_ = 0;                                               // the values strictly between the limits
     std::uint64_t solutionSteps_ = 0;                               // solution steps run so far
     const bool lanesAsked_;                             // the run asked for level 0 in lanes

@@ -224,6 +224,30 @@ struct RuntimeWordSets {
         return s.complemented_ ? kBits - n : n;
     }
 
+    // The values of `within` that the first n of `sets` hold, all told, for
+    // sets each within the one before (the sets of a loop's test). When
+    // they are all blocks from the same word, word by word: a word in which
+    // the first holds none of `within` is empty in all of them, and the
+    // values between two candidates of a loop lie in a few words.
+    static std::uint64_t CountWithin(const Set* sets, int n, const Set& within) {
+        std::uint64_t count = 0;
+        const bool sameBlocks = n > 0 && std::all_of(sets, sets + n, [&](const Set& s) {
+            return s.block_ != nullptr && !s.complemented_ && s.first_ == sets[0].first_;
+        });
+        if (!sameBlocks) {
+            for (int j = 0; j < n; ++j) count += static_cast<std::uint64_t>(Count(sets[j] & within));
+            return count;
+        }
+        const std::uint64_t* first = sets[0].block_->Words();
+        for (std::int32_t i = 0, words = runtimeWindow.words; i < words; ++i) {
+            const std::uint64_t m = WordOf(within, sets[0].first_ + i);
+            if ((first[i] & m) == 0) continue;
+            for (int j = 0; j < n; ++j)
+                count += static_cast<std::uint64_t>(std::popcount(sets[j].block_->Words()[i] & m));
+        }
+        return count;
+    }
+
     // As the word sets: zeros below the lowest bit of the low half, above
     // the highest of the high half, above the highest of the low half and
     // below the lowest of the high half; kHalf when the half is empty.
@@ -268,11 +292,14 @@ struct RuntimeWordSets {
         Set r;
         if (a > b) return r;
         std::uint64_t* w = NewBlock(r, window.first);
-        for (std::int32_t i = 0; i < window.words; ++i) {
-            const int from = 64 * (window.first + i);
-            const int lo = std::max(a - from, 0), hi = std::min(b - from, 63);
-            w[i] = lo > hi ? 0 : (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
-        }
+        // Words i ... j of the block hold bits a ... b: empty before them
+        // and after, full between, and the ends cut at a and b.
+        const std::int32_t i = a / 64 - window.first, j = b / 64 - window.first;
+        std::fill(w, w + i, 0);
+        std::fill(w + i, w + j + 1, ~std::uint64_t{0});
+        std::fill(w + j + 1, w + window.words, 0);
+        w[i] &= ~std::uint64_t{0} << (a & 63);
+        w[j] &= ~std::uint64_t{0} >> (63 - (b & 63));
         return r;
     }
     ZANTHE_INLINE static Set AllIf(bool condition) {
