@@ -226,21 +226,23 @@ struct RuntimeWordSets {
 
     // The values of `within` that the first n of `sets` hold, all told, for
     // sets each within the one before (the sets of a loop's test). When
-    // they are all blocks from the same word, word by word: a word in which
-    // the first holds none of `within` is empty in all of them, and the
-    // values between two candidates of a loop lie in a few words.
+    // they and `within` are all blocks from the same word, word by word: a
+    // word in which the first holds none of `within` is empty in all of
+    // them, and the values between two candidates of a loop lie in a few
+    // words.
     static std::uint64_t CountWithin(const Set* sets, int n, const Set& within) {
         std::uint64_t count = 0;
-        const bool sameBlocks = n > 0 && std::all_of(sets, sets + n, [&](const Set& s) {
-            return s.block_ != nullptr && !s.complemented_ && s.first_ == sets[0].first_;
-        });
-        if (!sameBlocks) {
+        auto sameBlock = [&](const Set& s) { return s.block_ != nullptr && s.first_ == within.first_; };
+        if (n == 0 || !sameBlock(within) ||
+            !std::all_of(sets, sets + n, [&](const Set& s) { return sameBlock(s) && !s.complemented_; })) {
             for (int j = 0; j < n; ++j) count += static_cast<std::uint64_t>(Count(sets[j] & within));
             return count;
         }
         const std::uint64_t* first = sets[0].block_->Words();
+        const std::uint64_t* mask = within.block_->Words();
+        const std::uint64_t flip = std::uint64_t{0} - within.complemented_;
         for (std::int32_t i = 0, words = runtimeWindow.words; i < words; ++i) {
-            const std::uint64_t m = WordOf(within, sets[0].first_ + i);
+            const std::uint64_t m = mask[i] ^ flip;
             if ((first[i] & m) == 0) continue;
             for (int j = 0; j < n; ++j)
                 count += static_cast<std::uint64_t>(std::popcount(sets[j].block_->Words()[i] & m));

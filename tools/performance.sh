@@ -39,7 +39,7 @@ slices=("64 16" "65 16")
 # cube and each working display), so that every bound finds about as many
 # cubes. The bound and the width of its sets.
 wide_slices=("96|two words" "97|three words" "128|three words" "160|four words" "200|eight words"
-    "256|eight words" "1000|32 words" "2000|62 words, the run's width")
+    "256|eight words" "1000|32 words" "2000|62 words, the run's width" "10000|312 words, the run's width")
 wide_slice_pumps=1000000
 # The headless runs, timed as whole processes: a description and the options.
 runs=(
