@@ -588,14 +588,17 @@ private:
 
     // The limits as the loops test them, refreshed after each solution step,
     // the only one that changes them: the values strictly between them as a
-    // set, and as the bounds that Accepts reads. A step that leaves them (any
-    // step without reduction) leaves the set as it is, which at large bounds
-    // is a block of words.
+    // set, and as the bounds that Accepts reads. Sets that are arrays of
+    // words stay as they are when a step leaves the limits (any step without
+    // reduction); one and two words are built afresh (the test made a
+    // census of two words 4 % slower).
     void RefreshInRange() {
-        if (limitsSet_ && low_ == s_.lowBound && high_ == s_.highBound) return;
-        limitsSet_ = true;
+        if constexpr (V::kWordArray) {
+            LimitsHeld& held = limitsHeld_;
+            if (held.set && low_ == s_.lowBound && held.highBound == s_.highBound) return;
+            held = {true, s_.highBound};
+        }
         low_ = s_.lowBound;
-        high_ = s_.highBound;
         const std::int64_t span = std::int64_t{s_.highBound} - s_.lowBound - 1;
         span_ = static_cast<std::uint64_t>(span > 0 ? span : 0);
         const std::int32_t first = std::max(s_.lowBound + 1, V::kBase);
@@ -1013,9 +1016,7 @@ private:
     }
 
     std::int64_t low_ = 0;                                          // lowBound
-    std::int64_t high_ = 0;                                         // highBound
     std::uint64_t span_ = 0;                                        // highBound - lowBound - 1, at least 0
-    bool limitsSet_ = false;                                        // low_, high_ and inRange_ are set
     Set inRange_ = 0;                                               // the values strictly between the limits
     std::uint64_t solutionSteps_ = 0;                               // solution steps run so far
     const bool lanesAsked_;                             // the run asked for level 0 in lanes
@@ -1026,6 +1027,14 @@ private:
     bool handedOver_ = false;              // the narrower sets ran the rest of the run
     bool exhaustedAfterHandOver_ = false;  // and exhausted it
     View view_;                            // what the hooks see
+    // For sets that are arrays of words, whether low_ and inRange_ are set
+    // and the highBound they were set for; nothing for the others.
+    struct LimitsHeld {
+        bool set = false;
+        std::int32_t highBound = 0;
+    };
+    struct NoLimitsHeld {};
+    [[no_unique_address]] std::conditional_t<V::kWordArray, LimitsHeld, NoLimitsHeld> limitsHeld_;
 };
 
 // The enumeration of a prepared state with the sets Sets, level 0 in lanes
