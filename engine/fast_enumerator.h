@@ -953,12 +953,8 @@ private:
             if constexpr (V::kWordArray) {
                 // The candidates up to v not yet counted, worked out once
                 // for all the sets of the test (a block of words at large
-                // bounds); sets in a register add their counts up in it.
-                const Set uncountedUpToV = ~after & ~counted;
-                if constexpr (requires { Sets::CountWithin(reached.data(), 0, uncountedUpToV); })
-                    upToV = Sets::CountWithin(reached.data(), static_cast<int>(reached.size()), uncountedUpToV);
-                else
-                    for (const Set& r : reached) upToV += static_cast<std::uint64_t>(V::Count(r & uncountedUpToV));
+                // bounds), which each width counts in its own way.
+                upToV = Sets::CountWithin(reached.data(), static_cast<int>(reached.size()), ~after & ~counted);
             } else {
                 // Sets of one or two words: GCC compiles this form better
                 // (the other made a U = 80 census shard 2 % slower).
