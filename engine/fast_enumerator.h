@@ -120,7 +120,6 @@ struct NarrowSets {
     ZANTHE_INLINE static Set FromLoopOrder(Set order) {
         return _pext_u64(order, kEvenBits) | Reversed(_pext_u64(order, kOddBits));
     }
-    ZANTHE_INLINE static int LowestBit(Set s) { return static_cast<int>(_tzcnt_u64(s)); }
 };
 
 // Values -31 ... 96 in two 64-bit words: upper bounds up to 96.
@@ -152,10 +151,6 @@ struct WideSets {
     }
     ZANTHE_INLINE static Set FromLoopOrder(Set order) {
         return Even(order) | Set{Reversed(static_cast<std::uint64_t>(Odd(order)))} << 64;
-    }
-    ZANTHE_INLINE static int LowestBit(Set s) {
-        return Low(s) != 0 ? static_cast<int>(_tzcnt_u64(Low(s)))
-                           : 64 + static_cast<int>(_tzcnt_u64(High(s)));
     }
 };
 
@@ -382,31 +377,58 @@ struct ValueSets : Sets {
         return up ^ ((up ^ down) & -(p & 1));
     }
 
-    // The first kLanes values of a set in loop order into `first` (for each
-    // one the set lacks, a value of no loop), and the rest of the set. Sets
-    // in a vector register go word by word in general registers, since
-    // taking the lowest bit off the whole register in turn cost some thirty
-    // cycles a value.
-    ZANTHE_INLINE static Set TakeFirstInLoopOrder(Set set, std::int64_t (&first)[kLanes]) {
+    // The first kLanes values of a set in loop order, one in each lane of
+    // `first` (for each one the set lacks, a value of no loop), and the rest
+    // of the set; for level 0 in lanes. Each word of the loop order
+    // compresses the positions of its bits (a byte each) in after those of
+    // the words before it, and pdep takes the first kLanes bits off, so that
+    // no value waits for the one before it, as taking the lowest bit off in
+    // turn made each wait (up to twice as long in two words as in one).
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Set TakeFirstInLoopOrder(Set set, Lanes& first) {
+        constexpr int kWords = kBits / 64;
+        static_assert(kWords <= 4, "a position must fit a byte");
+        std::uint64_t order[kWords];
         if constexpr (requires { Set::FromWords(nullptr); }) {
-            std::uint64_t order[Sets::kWords];
             Sets::InLoopOrder(set, order);
-            int k = 0;
-            for (int i = 0; i < Sets::kWords; ++i) {
-                for (; order[i] != 0 && k < kLanes; ++k) {
-                    first[k] = ValueInLoopOrder(64 * i + std::countr_zero(order[i]));
-                    order[i] &= order[i] - 1;
-                }
-            }
-            for (; k < kLanes; ++k) first[k] = ValueInLoopOrder(kBits);
+        } else {
+            const Set inOrder = Sets::InLoopOrder(set);
+            for (int i = 0; i < kWords; ++i) order[i] = static_cast<std::uint64_t>(inOrder >> (64 * i));
+        }
+        alignas(64) static constexpr auto kPositions = [] {
+            std::array<std::uint8_t, 64> p{};
+            for (int i = 0; i < 64; ++i) p[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+            return p;
+        }();
+        const __m512i positionsInWord = _mm512_load_si512(kPositions.data());
+        __m512i positions = _mm512_setzero_si512();
+        int found = 0;  // positions before word i
+        for (int i = 0; i < kWords; ++i) {
+            const __m512i inWord = _mm512_maskz_compress_epi8(
+                order[i], _mm512_add_epi8(positionsInWord, _mm512_set1_epi8(static_cast<char>(64 * i))));
+            const __mmask64 fromFound = found < kLanes ? ~std::uint64_t{0} << found : 0;
+            positions = _mm512_mask_expand_epi8(positions, fromFound, inWord);
+            found += std::popcount(order[i]);
+        }
+        int left = kLanes;
+        for (std::uint64_t& word : order) {
+            const std::uint64_t taken = _pdep_u64((std::uint64_t{1} << left) - 1, word);
+            word ^= taken;
+            left -= std::popcount(taken);
+        }
+        const auto filled = static_cast<__mmask8>(found < kLanes ? (1u << found) - 1 : 0xFF);
+        const Lanes at = _mm512_mask_blend_epi64(filled, _mm512_set1_epi64(kBits),
+                                                 _mm512_cvtepu8_epi64(_mm512_castsi512_si128(positions)));
+        // ValueInLoopOrder in each lane.
+        const Lanes half = _mm512_srli_epi64(at, 1);
+        first = _mm512_mask_blend_epi64(_mm512_test_epi64_mask(at, _mm512_set1_epi64(1)),
+                                        _mm512_add_epi64(half, _mm512_set1_epi64(kBase)),
+                                        _mm512_sub_epi64(_mm512_set1_epi64(kLast), half));
+        if constexpr (requires { Set::FromWords(nullptr); }) {
             return Sets::FromLoopOrder(order);
         } else {
-            Set order = Sets::InLoopOrder(set);
-            for (std::int64_t& value : first) {
-                value = ValueInLoopOrder(Sets::LowestBit(order));  // a value of no loop once order is empty
-                order &= order - 1;
-            }
-            return Sets::FromLoopOrder(order);
+            Set rest = 0;
+            for (int i = 0; i < kWords; ++i) rest |= Set{order[i]} << (64 * i);
+            return Sets::FromLoopOrder(rest);
         }
     }
 
@@ -879,9 +901,10 @@ private:
                                                           Set& survivors, Set freeValues) {
         Working(0);
         if (view_.HasLaneTest()) return TakeTestedLanes(survivors);
-        std::int64_t v[kLanes];
-        const Set rest = V::TakeFirstInLoopOrder(survivors, v);
-        const Lanes candidates = _mm512_set_epi64(v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]);
+        Lanes candidates;
+        const Set rest = V::TakeFirstInLoopOrder(survivors, candidates);
+        alignas(64) std::int64_t v[kLanes];
+        _mm512_store_si512(v, candidates);
         const LaneSet taken =
             in_lanes::TakenBy<Y8>(candidates, in_lanes::PartsWithTerm<Y8, 1, 1>{parts, candidates});
         const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);

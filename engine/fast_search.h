@@ -23,7 +23,7 @@ bool FastSearchFits(const SearchState& state);
 // the sets in 64-bit words (every processor the fast enumeration runs on).
 // kLanes: the loops of eight candidates of level 1 at once, each set in a
 // lane of an AVX-512 register (two registers for the bounds 65 ... 96;
-// processors with AVX-512 F, DQ, VPOPCNTDQ and VBMI2); for the bounds
+// processors with AVX-512 F, DQ, BW, VPOPCNTDQ and VBMI2); for the bounds
 // 97 ... 288 one loop at a time with each set in one AVX-512 register, and
 // above as kWords. Both give the same results.
 enum class FastVariant { kWords, kLanes };

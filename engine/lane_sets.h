@@ -11,9 +11,9 @@
 #include "engine/intrinsics.h"
 
 // The functions that use AVX-512: F for the lanes, DQ for a product of
-// 64-bit lanes, VPOPCNTDQ for their popcounts and VBMI2 for the shifts of
-// two words.
-#define ZANTHE_LANE_TARGET "popcnt,lzcnt,bmi,bmi2,avx512f,avx512dq,avx512vpopcntdq,avx512vbmi2"
+// 64-bit lanes, VPOPCNTDQ for their popcounts, VBMI2 for the shifts of two
+// words and the compression of bytes, BW for the masks of 64 bytes.
+#define ZANTHE_LANE_TARGET "popcnt,lzcnt,bmi,bmi2,avx512f,avx512dq,avx512bw,avx512vpopcntdq,avx512vbmi2"
 #define ZANTHE_LANES gnu::target(ZANTHE_LANE_TARGET)
 
 namespace zanthe::detail {

@@ -25,8 +25,8 @@ ProcessorFeatures AskProcessor() {
     if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return f;
     f.bitInstructions = f.popcnt && lzcnt && (b & bit_BMI) != 0 && (b & bit_BMI2) != 0;
     f.avx512f = zmmSaved && (b & bit_AVX512F) != 0;
-    f.laneInstructions = f.avx512f && (b & bit_AVX512DQ) != 0 && (c & bit_AVX512VPOPCNTDQ) != 0 &&
-                         (c & bit_AVX512VBMI2) != 0;
+    f.laneInstructions = f.avx512f && (b & bit_AVX512DQ) != 0 && (b & bit_AVX512BW) != 0 &&
+                         (c & bit_AVX512VPOPCNTDQ) != 0 && (c & bit_AVX512VBMI2) != 0;
     return f;
 }
 

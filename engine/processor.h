@@ -9,7 +9,7 @@ struct ProcessorFeatures {
     bool bitInstructions = false;   // popcnt, lzcnt, and the tzcnt and pext of BMI1 and BMI2
     bool popcnt = false;            // popcnt alone
     bool avx512f = false;           // AVX-512 F, its registers saved by the operating system
-    bool laneInstructions = false;  // AVX-512 F, DQ, VPOPCNTDQ and VBMI2: the fast enumeration's lanes
+    bool laneInstructions = false;  // AVX-512 F, DQ, BW, VPOPCNTDQ and VBMI2: the fast enumeration's lanes
 };
 
 const ProcessorFeatures& Processor();

@@ -3,7 +3,7 @@
 // bounds 97 ... 128; four: -95 ... 160; eight: -223 ... 288), the words
 // above W empty, each operation a few vector instructions instead of a loop
 // over words. For processors with the enumeration's lane instructions
-// (AVX-512 F, DQ, VPOPCNTDQ and VBMI2); the file that compiles the
+// (AVX-512 F, DQ, BW, VPOPCNTDQ and VBMI2); the file that compiles the
 // enumeration with these sets enables them for all of it. Three and four
 // words run level 0 in lanes, a register per word of a set (WordLanes).
 // Internal to the engine.

@@ -177,7 +177,7 @@ class FastSearch : public ::testing::TestWithParam<FastVariant> {
 protected:
     void SetUp() override {
         if (!FastVariantRuns(GetParam()))
-            GTEST_SKIP() << "this processor lacks AVX-512 F, DQ, VPOPCNTDQ or VBMI2";
+            GTEST_SKIP() << "this processor lacks AVX-512 F, DQ, BW, VPOPCNTDQ or VBMI2";
     }
     Trace ExpectSameRun(const RunSetup& setup) { return zanthe::ExpectSameRun(GetParam(), setup); }
 };

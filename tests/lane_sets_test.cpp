@@ -97,9 +97,9 @@ struct Width {
         return {inOrder, OfRegister(Registers::FromLoopOrder(order))};
     }
     [[ZANTHE_LANES]] static Words FirstTaken(const Words& w, Counts& first) {
-        std::int64_t values[kLanes];
+        Lanes values;
         const Words rest = OfRegister(V::TakeFirstInLoopOrder(InRegister(w), values));
-        std::copy(std::begin(values), std::end(values), first.begin());
+        _mm512_storeu_si512(first.data(), values);
         return rest;
     }
 
@@ -179,7 +179,7 @@ class RegisterLanes : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Processor().laneInstructions)
-            GTEST_SKIP() << "this processor lacks AVX-512 F, DQ, VPOPCNTDQ or VBMI2";
+            GTEST_SKIP() << "this processor lacks AVX-512 F, DQ, BW, VPOPCNTDQ or VBMI2";
     }
 };
 using Widths = ::testing::Types<Width<3>, Width<4>>;
