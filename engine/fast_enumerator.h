@@ -377,23 +377,37 @@ struct ValueSets : Sets {
         return up ^ ((up ^ down) & -(p & 1));
     }
 
-    // The first kLanes values of a set in loop order, one in each lane of
-    // `first` (for each one the set lacks, a value of no loop), and the rest
-    // of the set; for level 0 in lanes. Each word of the loop order
-    // compresses the positions of its bits (a byte each) in after those of
-    // the words before it, and pdep takes the first kLanes bits off, so that
-    // no value waits for the one before it, as taking the lowest bit off in
-    // turn made each wait (up to twice as long in two words as in one).
-    [[ZANTHE_LANES]] ZANTHE_INLINE static Set TakeFirstInLoopOrder(Set set, Lanes& first) {
-        constexpr int kWords = kBits / 64;
-        static_assert(kWords <= 4, "a position must fit a byte");
-        std::uint64_t order[kWords];
+    // For level 0 in lanes: a set in loop order as words (word 0 first), and
+    // back.
+    static constexpr int kOrderWords = kBits / 64;
+    using LoopOrderWords = std::uint64_t[kOrderWords];
+    ZANTHE_INLINE static void InLoopOrder(Set set, LoopOrderWords& order) {
         if constexpr (requires { Set::FromWords(nullptr); }) {
             Sets::InLoopOrder(set, order);
         } else {
             const Set inOrder = Sets::InLoopOrder(set);
-            for (int i = 0; i < kWords; ++i) order[i] = static_cast<std::uint64_t>(inOrder >> (64 * i));
+            for (int i = 0; i < kOrderWords; ++i) order[i] = static_cast<std::uint64_t>(inOrder >> (64 * i));
         }
+    }
+    ZANTHE_INLINE static Set FromLoopOrder(const LoopOrderWords& order) {
+        if constexpr (requires { Set::FromWords(nullptr); }) {
+            return Sets::FromLoopOrder(order);
+        } else {
+            Set set = 0;
+            for (int i = 0; i < kOrderWords; ++i) set |= Set{order[i]} << (64 * i);
+            return Sets::FromLoopOrder(set);
+        }
+    }
+
+    // The first kLanes values of a set in loop order, one in each lane (for
+    // each one the set lacks, a value of no loop), taken off the set. Each
+    // word compresses the positions of its bits (a byte each) in after
+    // those of the words before it, and pdep takes the first kLanes bits
+    // off, so that no value waits for the one before it, as taking the
+    // lowest bit off in turn made each wait (up to twice as long in two
+    // words as in one).
+    [[ZANTHE_LANES]] ZANTHE_INLINE static Lanes TakeFirstInLoopOrder(LoopOrderWords& order) {
+        static_assert(kOrderWords <= 4, "a position must fit a byte");
         alignas(64) static constexpr auto kPositions = [] {
             std::array<std::uint8_t, 64> p{};
             for (int i = 0; i < 64; ++i) p[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
@@ -402,7 +416,7 @@ struct ValueSets : Sets {
         const __m512i positionsInWord = _mm512_load_si512(kPositions.data());
         __m512i positions = _mm512_setzero_si512();
         int found = 0;  // positions before word i
-        for (int i = 0; i < kWords; ++i) {
+        for (int i = 0; i < kOrderWords; ++i) {
             const __m512i inWord = _mm512_maskz_compress_epi8(
                 order[i], _mm512_add_epi8(positionsInWord, _mm512_set1_epi8(static_cast<char>(64 * i))));
             const __mmask64 fromFound = found < kLanes ? ~std::uint64_t{0} << found : 0;
@@ -420,16 +434,9 @@ struct ValueSets : Sets {
                                                  _mm512_cvtepu8_epi64(_mm512_castsi512_si128(positions)));
         // ValueInLoopOrder in each lane.
         const Lanes half = _mm512_srli_epi64(at, 1);
-        first = _mm512_mask_blend_epi64(_mm512_test_epi64_mask(at, _mm512_set1_epi64(1)),
-                                        _mm512_add_epi64(half, _mm512_set1_epi64(kBase)),
-                                        _mm512_sub_epi64(_mm512_set1_epi64(kLast), half));
-        if constexpr (requires { Set::FromWords(nullptr); }) {
-            return Sets::FromLoopOrder(order);
-        } else {
-            Set rest = 0;
-            for (int i = 0; i < kWords; ++i) rest |= Set{order[i]} << (64 * i);
-            return Sets::FromLoopOrder(rest);
-        }
+        return _mm512_mask_blend_epi64(_mm512_test_epi64_mask(at, _mm512_set1_epi64(1)),
+                                       _mm512_add_epi64(half, _mm512_set1_epi64(kBase)),
+                                       _mm512_sub_epi64(_mm512_set1_epi64(kLast), half));
     }
 
     // The values that come after v in loop order.
@@ -891,36 +898,41 @@ private:
     // Level 0 for eight candidates of level 1 at once, one loop in each
     // lane of AVX-512 registers, with the same steps as Evaluate.
 
-    // The next eight survivors of level 1 (or fewer: the other lanes hold
-    // no free value) run level 0 in lanes. When one of them completes a
-    // cube, only the loops before it count, and false says that the next
-    // survivor's loop, which completes one, must run by itself; the test of
-    // the lanes after it is kept (LaneTest), and the next call takes them
-    // from there.
+    // The survivors of level 1 run level 0 in lanes, eight at a time (or
+    // fewer: the other lanes hold no free value), their loop order kept
+    // from one eight to the next. When one of them completes a cube, only
+    // the loops before it count, and false says that the next survivor's
+    // loop, which completes one, must run by itself; the test of the lanes
+    // after it is kept (LaneTest), and the next call takes them from there.
     [[ZANTHE_LANES, gnu::noinline]] bool LevelZeroInLanes(const Parts<1>& parts, const Parts<0>& childBase,
                                                           Set& survivors, Set freeValues) {
         Working(0);
         if (view_.HasLaneTest()) return TakeTestedLanes(survivors);
-        Lanes candidates;
-        const Set rest = V::TakeFirstInLoopOrder(survivors, candidates);
-        alignas(64) std::int64_t v[kLanes];
-        _mm512_store_si512(v, candidates);
-        const LaneSet taken =
-            in_lanes::TakenBy<Y8>(candidates, in_lanes::PartsWithTerm<Y8, 1, 1>{parts, candidates});
-        const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
-        const LaneSet values = L::Keep(used, L::Without(L::All(freeValues & inRange_), taken));
-        const auto allowed = in_lanes::AllowedOf<Y8, 0>(values);
-        Lanes marks = L::Count(values);
-        typename View::LanesRecorder recorder{view_, v, rest, used};
-        if (in_lanes::EvaluateFrom<0>(in_lanes::PartsWithTerm<Y8, 0>{childBase, candidates}, allowed, values,
-                                      marks, recorder))
-            return TakeTestedLanes(survivors);
-        Working(1);
-        CountLoops(0, static_cast<std::uint64_t>(std::popcount(static_cast<unsigned>(used))),
-                   Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(L::Count(values))) : 0);
-        view_.CountLanes(marks);
-        survivors = rest;
-        return true;
+        typename V::LoopOrderWords order;
+        V::InLoopOrder(survivors, order);
+        const LaneSet free = L::All(freeValues & inRange_);
+        for (;;) {
+            const auto used = static_cast<__mmask8>((1u << std::min(V::Count(survivors), kLanes)) - 1);
+            const Lanes candidates = V::TakeFirstInLoopOrder(order);
+            const Set rest = V::FromLoopOrder(order);
+            alignas(64) std::int64_t v[kLanes];
+            _mm512_store_si512(v, candidates);
+            const LaneSet taken =
+                in_lanes::TakenBy<Y8>(candidates, in_lanes::PartsWithTerm<Y8, 1, 1>{parts, candidates});
+            const LaneSet values = L::Keep(used, L::Without(free, taken));
+            Lanes marks = L::Count(values);
+            typename View::LanesRecorder recorder{view_, v, rest, used};
+            if (in_lanes::EvaluateFrom<0>(in_lanes::PartsWithTerm<Y8, 0>{childBase, candidates},
+                                          in_lanes::AllowedOf<Y8, 0>(values), values, marks, recorder))
+                return TakeTestedLanes(survivors);
+            Working(1);
+            CountLoops(0, static_cast<std::uint64_t>(std::popcount(static_cast<unsigned>(used))),
+                       Profiled ? static_cast<std::uint64_t>(_mm512_reduce_add_epi64(L::Count(values))) : 0);
+            view_.CountLanes(marks);
+            survivors = rest;
+            if (survivors == 0) return true;
+            Working(0);
+        }
     }
 
     // The lanes of the kept test not yet taken (HookView::TakeTestedLanes),

@@ -97,10 +97,10 @@ struct Width {
         return {inOrder, OfRegister(Registers::FromLoopOrder(order))};
     }
     [[ZANTHE_LANES]] static Words FirstTaken(const Words& w, Counts& first) {
-        Lanes values;
-        const Words rest = OfRegister(V::TakeFirstInLoopOrder(InRegister(w), values));
-        _mm512_storeu_si512(first.data(), values);
-        return rest;
+        typename V::LoopOrderWords order;
+        V::InLoopOrder(InRegister(w), order);
+        _mm512_storeu_si512(first.data(), V::TakeFirstInLoopOrder(order));
+        return OfRegister(V::FromLoopOrder(order));
     }
 
     // Eight sets in lanes, lane k from sets[k], and back.
