@@ -130,6 +130,16 @@ struct WideSets {
     static constexpr int kBits = 128;
     using LaneSets = TwoWordLanes;
 
+    // Bit i, none for i = kBits, from a table: GCC shifts a 128-bit one by
+    // a variable count with eight instructions, two of them conditional
+    // moves, which the taken values of each candidate at levels 1 to 3 and
+    // the clashes of each loop pay many times over.
+    alignas(64) static constexpr auto kBitAt = [] {
+        std::array<Set, kBits + 1> bits{};
+        for (int i = 0; i < kBits; ++i) bits[static_cast<std::size_t>(i)] = Set{1} << i;
+        return bits;
+    }();
+
     ZANTHE_INLINE static std::uint64_t Low(Set s) { return static_cast<std::uint64_t>(s); }
     ZANTHE_INLINE static std::uint64_t High(Set s) { return static_cast<std::uint64_t>(s >> 64); }
     ZANTHE_INLINE static int Count(Set s) { return std::popcount(Low(s)) + std::popcount(High(s)); }
@@ -312,6 +322,8 @@ struct ValueSets : Sets {
     ZANTHE_INLINE static Set Bit(std::int32_t v) {
         if constexpr (kWordArray)
             return Sets::BitAt(static_cast<std::uint32_t>(v - kBase));
+        else if constexpr (requires { Sets::kBitAt; })
+            return Sets::kBitAt[static_cast<std::uint32_t>(v - kBase)];
         else
             return Set{1} << (v - kBase);
     }
@@ -320,6 +332,8 @@ struct ValueSets : Sets {
     ZANTHE_INLINE static Set BitOrNone(std::uint32_t i) {
         if constexpr (kWordArray)
             return Sets::BitAt(i);
+        else if constexpr (requires { Sets::kBitAt; })
+            return Sets::kBitAt[std::min(i, std::uint32_t{kBits})];
         else
             return Set{i < kBits} << (i & (kBits - 1));
     }
