@@ -130,10 +130,11 @@ struct WideSets {
     static constexpr int kBits = 128;
     using LaneSets = TwoWordLanes;
 
-    // Bit i, none for i = kBits, from a table: GCC shifts a 128-bit one by
-    // a variable count with eight instructions, two of them conditional
-    // moves, which the taken values of each candidate at levels 1 to 3 and
-    // the clashes of each loop pay many times over.
+    // Bit i alone; none when i is kBits or more. From a table: GCC shifts a
+    // 128-bit one by a variable count with eight instructions, two of them
+    // conditional moves, which the taken values of each candidate at levels
+    // 1 to 3 and the clashes of each loop pay many times over.
+    ZANTHE_INLINE static Set BitAt(std::uint32_t i) { return kBitAt[std::min(i, std::uint32_t{kBits})]; }
     alignas(64) static constexpr auto kBitAt = [] {
         std::array<Set, kBits + 1> bits{};
         for (int i = 0; i < kBits; ++i) bits[static_cast<std::size_t>(i)] = Set{1} << i;
@@ -319,21 +320,20 @@ struct ValueSets : Sets {
     // their own.
     static constexpr bool kWordArray = requires { Sets::kWords; };
 
+    // Sets other than one word give a bit their own way (Sets::BitAt).
+    static constexpr bool kOwnBits = requires { Sets::BitAt(0u); };
+
     ZANTHE_INLINE static Set Bit(std::int32_t v) {
-        if constexpr (kWordArray)
+        if constexpr (kOwnBits)
             return Sets::BitAt(static_cast<std::uint32_t>(v - kBase));
-        else if constexpr (requires { Sets::kBitAt; })
-            return Sets::kBitAt[static_cast<std::uint32_t>(v - kBase)];
         else
             return Set{1} << (v - kBase);
     }
 
     // Bit i, none when i is kBits or more.
     ZANTHE_INLINE static Set BitOrNone(std::uint32_t i) {
-        if constexpr (kWordArray)
+        if constexpr (kOwnBits)
             return Sets::BitAt(i);
-        else if constexpr (requires { Sets::kBitAt; })
-            return Sets::kBitAt[std::min(i, std::uint32_t{kBits})];
         else
             return Set{i < kBits} << (i & (kBits - 1));
     }
